@@ -1,0 +1,40 @@
+# GoogleTest, and pandrel_add_test(<target> [GUI]) that registers a test
+# program with CTest.  Native programs are split into their test cases;
+# Windows programs run whole under Wine (one Wine start per program), in the
+# build tree's own prefix, prepared once by the `wine_prefix` fixture.
+enable_testing()
+include(GoogleTest)
+
+if(CMAKE_CROSSCOMPILING)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  if(NOT TARGET GTest::gtest_main)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
+
+  find_program(PANDREL_WINE wine REQUIRED)
+  set(PANDREL_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${PANDREL_WINE_RUN}
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+                 @ONLY)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PANDREL_WINE_RUN})
+
+  add_test(NAME wine_prefix COMMAND ${PANDREL_WINE_RUN} --setup)
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+  add_test(NAME wine_prefix_stop COMMAND ${PANDREL_WINE_RUN} --cleanup)
+  set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 120)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+function(pandrel_add_test target)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()

@@ -1,0 +1,29 @@
+// Resource lookup for the program's own module (the null module handle).
+// embed_resources() generates a table of LinuxResource rows from the
+// program's resource script and registers it at static initialisation.
+#pragma once
+
+#include "platform/linux/WinTypes.h"
+
+// One resource: a name and a type, each either a text (compared without
+// regard to case, as Windows does) or, when the text is null, an integer id.
+struct LinuxResource {
+  const char* name;
+  WORD nameId;
+  const char* type;
+  WORD typeId;
+  const unsigned char* bytes;
+  DWORD size;
+};
+
+// Adds a table to the resources of the null module; the rows must outlive
+// every lookup (generated tables are static).
+class LinuxResourceRegistration {
+ public:
+  LinuxResourceRegistration(const LinuxResource* rows, int count);
+};
+
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+DWORD SizeofResource(HMODULE module, HRSRC resource);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+LPVOID LockResource(HGLOBAL loaded);
