@@ -1,0 +1,144 @@
+// The zip reader engine's public interface: four plain functions over an
+// opaque archive handle.  An archive is read from an OS file handle, a named
+// file or a memory block; members are described in a ZipMemberInfo record
+// and extracted into memory, an OS file handle or a file.
+//
+// Threads: none of these functions lock anything.  A handle must be used by
+// one thread at a time, and archives must be opened from one thread at a time.
+#pragma once
+
+#include "platform/Win32.h"
+
+#include <cstdint>
+
+// The kind of an archive source, and of an extraction target.
+enum ZipIoKind : int32_t {
+  ZipIoHandle = 1,    // an OS file handle that the caller owns
+  ZipIoFileName = 2,  // a zero-terminated ANSI file name
+  ZipIoMemory = 3     // a memory block; its length is passed beside it
+};
+
+// Results of the public functions.  The values are distinct bits and bit
+// groups, not a sequence; compare them for equality.
+enum ZipStatus : int32_t {
+  ZipSuccess = 0,
+  ZipHandleNotDuplicated = 0x100,  // open, kind 1: the caller's handle cannot be duplicated
+  ZipFileNotOpened = 0x200,        // the archive file cannot be opened, the output file cannot
+                                   // be created, or the output handle is INVALID_HANDLE_VALUE
+  ZipWriteError = 0x400,           // extract, kinds 1 and 2: reading, inflating, checking or
+                                   // writing the member failed
+  ZipDataPending = 0x600,          // extract, kind 3: bytes were delivered into the buffer and
+                                   // the member stays open for a further call
+  ZipMemberDamaged = 0x700,        // the member's central or local header cannot be reached,
+                                   // read or matched
+  ZipReadError = 0x800,            // the member's local extra field cannot be read
+  ZipInvalidArgument = 0x10000,    // null handle, unknown kind, member index out of range
+  ZipNotArchiveHandle = 0x80000,   // the handle was not made by ZipOpenArchive
+  ZipArchiveInUse = 0x1000000,     // the archive object already holds an archive
+  ZipSourceNotDisk = 0x2000000,    // open, kind 1: the caller's handle is not a disk file
+  ZipInflateError = 0x5000000      // extract, kind 3: the member cannot be reached, opened,
+                                   // read, inflated, or its data fails its check
+};
+
+// Describes one member (or, for index -1, the archive's member count).
+// Callers allocate it and may copy it whole.
+struct ZipMemberInfo {
+  int32_t index;              // the member's index from 0; for index -1 the member count
+  char name[MAX_PATH];        // the name as stored (8-bit, separators as stored),
+                              // zero-terminated, cut to its first 259 bytes
+  DWORD attributes;           // Windows attribute bits; 0x10 (FILE_ATTRIBUTE_DIRECTORY) for
+                              // a directory
+  FILETIME accessTime;        // last access time
+  FILETIME creationTime;      // creation time
+  FILETIME modificationTime;  // last write time
+  DWORD compressedSize;       // from the central header
+  DWORD uncompressedSize;     // from the central header
+};
+
+class ZipArchive;
+
+// The record handed to callers.  Treat it as opaque; archiveTag is 1 for a
+// handle made by ZipOpenArchive and the other functions refuse any other tag.
+struct ZipHandle {
+  DWORD archiveTag;
+  ZipArchive* archive;
+};
+
+// Opens an archive.  `source` is, by `kind`: ZipIoHandle, the caller's OS
+// file handle (a disk file; the engine works on its own duplicate, so the
+// caller may close its handle at once); ZipIoFileName, a zero-terminated ANSI
+// file name (opened for reading, shared for reading); ZipIoMemory, the address
+// of a block of `length` bytes, read in place, which the caller keeps alive
+// and unchanged until it has closed the archive.  `length` is used for
+// ZipIoMemory only.  Data in front of the archive (a self-extractor's stub)
+// is allowed.
+// Returns a new handle, to be released with ZipCloseArchive, or null when the
+// archive cannot be opened: unknown kind, a handle that is not a disk file or
+// cannot be duplicated, a file that cannot be opened, no end of central
+// directory record within the last 65535 bytes, a multi-disk archive, a
+// central directory that does not fit before its end record, or memory
+// exhausted.  The reason is not passed on.
+ZipHandle* ZipOpenArchive(const void* source, DWORD length, ZipIoKind kind);
+
+// Describes member `index` (0 to count - 1) in `*info`, or, for index -1,
+// writes the member count into info->index with every other field empty.
+// Any member left open by a partial extraction into memory is ended first,
+// for every valid index.  Asking again for the index described last is
+// answered without reading the archive; a listing in index order reads one
+// central header (plus the member's local header) per member.
+// Returns
+//   ZipSuccess            *info filled;
+//   ZipInvalidArgument    null handle or info, index below -1 or not below the count;
+//   ZipNotArchiveHandle   the handle's tag is not 1;
+//   ZipMemberDamaged      the member, or a central header before it, cannot be
+//                         read, or its local header does not match its central one;
+//   ZipReadError          the member's local extra field cannot be read.
+// On every failure *info is left as it was.
+ZipStatus ZipGetMember(ZipHandle* handle, int32_t index, ZipMemberInfo* info);
+
+// Extracts member `index`.  `target` is, by `kind`:
+//   ZipIoMemory: a buffer of `length` bytes.  Each call delivers the next
+//     bytes of the member at the start of the buffer (at most `length`).
+//     Returns ZipDataPending when bytes were delivered; the member stays open
+//     and the caller calls again with the same index.  Returns ZipSuccess on
+//     the call that finds the member complete and its CRC-32 correct (at
+//     once for an empty or directory member, or for length 0), and
+//     ZipInflateError when the member cannot be reached, opened, read or
+//     inflated, when its data ends before its declared size, or, on the
+//     completing call, when its CRC-32 does not match.  The caller takes the
+//     size from ZipGetMember: the status does not say how many bytes came.
+//     ZipGetMember, an extraction of another index, or any extraction into a
+//     handle or file ends an open member; the next call for it starts again at
+//     its first byte.
+//   ZipIoHandle: an OS file handle the caller owns and keeps open; the member
+//     is written at its position.  A directory member writes nothing.
+//   ZipIoFileName: a zero-terminated ANSI file name, created (replaced) with
+//     the member's attributes; a directory part of the name is created first,
+//     under the current directory at the time the archive was opened.  A
+//     directory member creates its own directory there instead and ignores
+//     `target`.  Directories are never created outside that base directory: a
+//     path that is absolute, holds a drive letter or ':' or a ".." component
+//     is not created.
+//   For both, disk files get the member's times; the target is written through
+//   a 16384-byte buffer.
+// Returns
+//   ZipSuccess            the member was delivered whole and its CRC-32 matches
+//                         (memory: on the completing call);
+//   ZipDataPending        memory only: bytes delivered, call again;
+//   ZipInvalidArgument    null handle, unknown kind, index out of range;
+//   ZipNotArchiveHandle   the handle's tag is not 1;
+//   ZipInflateError       memory only: see above;
+//   ZipFileNotOpened      handle/file: the file cannot be created, or the handle
+//                         is INVALID_HANDLE_VALUE; nothing was read;
+//   ZipWriteError         handle/file: reading, inflating or writing failed, the
+//                         data ended early, or its CRC-32 does not match;
+//   ZipMemberDamaged,
+//   ZipReadError          handle/file: as for ZipGetMember; nothing was created.
+ZipStatus ZipExtractMember(ZipHandle* handle, int32_t index, void* target, DWORD length,
+                           ZipIoKind kind);
+
+// Closes the archive (ending any open member, closing the engine's own file
+// handle) and frees the handle.
+// Returns ZipSuccess; ZipInvalidArgument for a null handle; ZipNotArchiveHandle
+// when the handle's tag is not 1 (the handle is then not freed).
+ZipStatus ZipCloseArchive(ZipHandle* handle);
