@@ -1,0 +1,63 @@
+// A resource of a loaded module, copied into a private buffer and read like
+// a small file; or bytes the caller holds, read in place.  Base class of the
+// text, zip and encrypted views, which share its fields, its virtual table
+// and its buffer ownership rules:
+// - a buffer made by Open is allocated with new[] and owned by the object;
+// - bytes given to AttachBuffer stay the caller's and are never released;
+// - DetachBuffer hands the buffer to the caller (delete[]) while the object
+//   keeps reading it;
+// - DuplicateBuffer returns a separate malloc copy (free).
+#pragma once
+
+#include "platform/Win32.h"
+
+class CEmbeddedFile {
+ public:
+  CEmbeddedFile();
+  // Performs this class's own Close.
+  virtual ~CEmbeddedFile();
+
+  // Ends the object's use of its content; releases it if owned.  Safe on a
+  // closed object.  m_bNotOwned and m_bTextMode stay as they are.
+  virtual void Close();
+  // The buffer, handed to the caller; the object stays open and reads on.
+  // Null when closed or in text mode.
+  virtual BYTE* DetachBuffer();
+  // A malloc copy of the content followed by two zero bytes; null when
+  // closed, in text mode or out of memory.
+  virtual BYTE* DuplicateBuffer();
+  // Copies resource `name` of type `type` (texts or integer ids) of `module`
+  // (null: the program itself) into a new owned buffer followed by 16 zero
+  // bytes.  Replaces what the object held; FALSE leaves it closed.
+  virtual BOOL Open(HMODULE module, LPCSTR name, LPCSTR type);
+  // Reads from the position to the end, storing at most `capacity` bytes in
+  // `destination`.  Returns the number of bytes that were left, which may
+  // exceed `capacity`; the position ends at the end.  With a null
+  // destination the position does not move.  0 when closed or in text mode.
+  virtual int Read(void* destination, int capacity);
+  // Origin 0 from the start, 1 from the position, 2 to the end (offset
+  // ignored).  The new position, or -1 (closed, or a target outside 0 to
+  // the length; the position then stays).
+  virtual int Seek(int offset, int origin);
+  virtual int SeekToStart();
+  virtual int SeekToEnd();
+  // Reads `length` caller-owned bytes in place.  Null bytes or a length not
+  // above 0 do nothing.  Meant for a closed object.
+  virtual void AttachBuffer(BYTE* bytes, int length);
+
+  int GetLength() const { return m_nLength; }
+  int GetPosition() const { return m_nPosition; }
+
+ protected:
+  BYTE* m_pBuffer;
+  int m_nLength;
+  int m_nPosition;
+  BOOL m_bTextMode;
+  BOOL m_bOpen;
+  BOOL m_bNotOwned;
+
+ private:
+  // An object owns its buffer; a member-wise copy would release it twice.
+  CEmbeddedFile(const CEmbeddedFile&) = delete;
+  CEmbeddedFile& operator=(const CEmbeddedFile&) = delete;
+};

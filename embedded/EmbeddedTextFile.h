@@ -1,0 +1,58 @@
+// An embedded file that holds text: SetText takes bytes, optionally
+// converts them between the ANSI code page and UTF-16LE and adds or drops a
+// UTF-16LE byte-order mark (FF FE), and keeps the result in a text buffer of
+// its own, which ReadLine reads line by line (CR, LF, CR LF or LF CR end a
+// line).  The byte-level Read, DetachBuffer and DuplicateBuffer refuse to
+// work on a text object.
+#pragma once
+
+#include "embedded/EmbeddedFile.h"
+
+// Conversion done by SetText; any other value behaves as ConvertNone.
+enum TextConversion {
+  ConvertNone = 0,         // the bytes stay 8-bit text
+  ConvertAnsiToUtf16 = 1,  // ANSI text becomes UTF-16LE
+  ConvertUtf16ToAnsi = 2,  // UTF-16LE text becomes ANSI text
+};
+
+// Byte-order mark handling of SetText; any other value behaves as BomKeep.
+enum BomOption {
+  BomKeep = 0,    // nothing added or removed
+  BomRemove = 1,  // a mark at the start of the source is dropped (conversions 0, 2)
+  BomAdd = 2,     // FF FE put in front when the source lacks it (conversions 0, 1)
+};
+
+class CEmbeddedTextFile : public CEmbeddedFile {
+ public:
+  CEmbeddedTextFile();
+  // Performs this class's Close.
+  ~CEmbeddedTextFile() override;
+
+  // Copies the other's text (its own copy, or the other's pointer when the
+  // other shares a text it does not own) and its settings; position 0.
+  CEmbeddedTextFile& operator=(const CEmbeddedTextFile& other);
+
+  void Close() override;
+
+  // Loads `count` bytes (not necessarily zero-terminated) as the text, with
+  // a TextConversion and a BomOption.  FALSE, with nothing changed, for
+  // null bytes or a count not above 0.  The length is a byte count, except
+  // after ConvertAnsiToUtf16, where it counts UTF-16 code units.
+  BOOL SetText(const void* bytes, int count, int conversion, int bomOption);
+
+  // Reads the next line without its ending into `destination`, at most
+  // `capacity` - 1 characters and a zero; a longer line is cut and its rest
+  // skipped.  Returns the number of characters stored.  With a null
+  // destination, returns the length of the next line and does not move.
+  int ReadLine(char* destination, int capacity);
+
+ protected:
+  BYTE* m_pText;
+  int m_nBomOption;
+  int m_nConversion;
+
+ private:
+  void ConvertToUtf16(const BYTE* source, BOOL addMark);
+  void ConvertToAnsi(const BYTE* source);
+  void CopyBytes(const BYTE* work, int count, BOOL hasMark, int bomOption);
+};

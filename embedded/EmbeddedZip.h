@@ -1,0 +1,71 @@
+// An embedded file whose content is a ZIP archive.  Once Open has copied the
+// resource or AttachBuffer has taken the caller's bytes, the zip reader
+// engine reads the archive in place from the object's buffer and the object
+// answers: how many members, what one member is, which names match a
+// pattern (one search at a time, FindFirst then FindNext), and what a
+// member's uncompressed bytes are.  The inherited Read, Seek, DetachBuffer
+// and DuplicateBuffer still work on the raw archive bytes.
+//
+// Attached bytes must stay alive and unchanged until the object is closed.
+#pragma once
+
+#include "embedded/EmbeddedFile.h"
+#include "zipreader/ZipArchive.h"
+
+// How FindFirst matches names against its pattern, regardless of case; any
+// other value behaves as FindPrefix.
+enum ZipFindMode {
+  FindPrefix = 0,    // the name begins with the pattern
+  FindSuffix = 1,    // the name ends with the pattern
+  FindAnywhere = 2,  // the pattern occurs anywhere in the name
+};
+
+class CEmbeddedZip : public CEmbeddedFile {
+ public:
+  CEmbeddedZip();
+  // Performs this class's Close.
+  ~CEmbeddedZip() override;
+
+  // Closes the archive, then the base Close (which releases only an owned
+  // buffer).  The search state stays.
+  void Close() override;
+  // Copies the resource and opens the archive in it; FALSE leaves the
+  // object closed.
+  BOOL Open(HMODULE module, LPCSTR name, LPCSTR type) override;
+  // Opens the archive in the caller's bytes.  Bytes that are not an archive
+  // leave the object closed (GetMemberCount then gives -1) and untouched.
+  void AttachBuffer(BYTE* bytes, int length) override;
+
+  // The number of members, or -1 without an open archive.
+  int GetMemberCount();
+  // Fills `info` for member `index`; FALSE (info untouched) without an
+  // archive, for a null info or when the engine cannot describe the member.
+  BOOL GetMemberInfo(int index, ZipMemberInfo* info);
+  // Starts a new search for `pattern` (at most its first 519 bytes) by a
+  // ZipFindMode; TRUE with `info` describing the first match.  An empty
+  // pattern matches the first member, and FindNext then finds nothing.
+  BOOL FindFirst(const char* pattern, int mode, ZipMemberInfo* info);
+  // TRUE with `info` describing the next match in index order.
+  BOOL FindNext(ZipMemberInfo* info);
+  // The member's uncompressed bytes in a new malloc block (release with
+  // free), followed by zero bytes; its size is the record's
+  // uncompressedSize.  Null without an archive, for a directory, a member
+  // whose declared size this archive cannot hold, or an extraction that
+  // fails (a damaged, short or mis-checked member); no block is left behind.
+  BYTE* UnzipMember(int index);
+
+ protected:
+  ZipHandle* m_hArchive;
+  int m_nFindMode;
+  int m_nFindIndex;
+  char m_szFindPattern[520];
+
+ private:
+  BOOL OpenArchive();
+  BOOL ScanForMatch(ZipMemberInfo* info);
+  BOOL NameMatches(const char* name) const;
+};
+
+// Where `pattern` occurs in `text` regardless of case (ANSI code page), or
+// null.  A null or empty pattern gives `text`; a null text gives null.
+const char* ContainsNoCase(const char* text, const char* pattern);
