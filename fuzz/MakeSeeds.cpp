@@ -1,0 +1,129 @@
+// Writes the seed corpora of the fuzzers, one folder per fuzzer, from the
+// test fixtures: the archives the tests are built on (the demo archive and
+// edge-case archives laid out with the raw assembler), texts with every
+// line ending and mark, and enciphered archives under a known key.
+//   fuzz_make_seeds <output dir>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "embedded/XteaCipher.h"
+#include "tests/support/DemoArchive.h"
+
+namespace {
+
+struct Seed {
+  std::string name;
+  std::string bytes;
+};
+
+std::string Bytes(const ZipBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::vector<Seed> Archives() {
+  std::vector<Seed> seeds;
+  seeds.push_back({"demo.zip", Bytes(DemoArchiveBytes())});
+
+  CZipWriter prefixed = DemoArchiveWriter();
+  prefixed.m_prefix.assign(100, 'x');
+  prefixed.m_comment = "archive comment with a false end PK\x05\x06 in it";
+  seeds.push_back({"demo-prefixed.zip", Bytes(prefixed.Build())});
+
+  std::string longText;
+  for (int i = 0; i < 200; ++i) longText += "The quick brown fox\r\njumps over the lazy dog.\r\n";
+  CZipWriter edge;
+  edge.AddFile("long.txt", longText, 8);
+  edge.AddFile("empty.txt", "");
+  edge.AddFile("stamped.txt", "times", 8).localExtra =
+      ZipUnixTimesExtra(7, {0, 1000000000, 2000000000});
+  ZipWriterMember& other = edge.AddFile("other-block.txt", "x");
+  other.localExtra = ZipBytes(8, 0x11);
+  ZipBytes stamp = ZipUnixTimesExtra(1, {0});
+  other.localExtra.insert(other.localExtra.end(), stamp.begin(), stamp.end());
+  edge.AddFile("unix/file", "mode 0100644").externalAttributes = 0x81A40000;
+  edge.AddDirectory("unix/dir/").externalAttributes = 0x41ED0000;
+  ZipWriterMember& described = edge.AddFile("descriptor.txt", longText, 8);
+  described.flags = 8;
+  described.localCrc = 0;
+  described.localCompressedSize = 0;
+  described.localUncompressedSize = 0;
+  edge.AddDirectory("../up/");
+  edge.AddDirectory("C:/drive/");
+  seeds.push_back({"edge.zip", Bytes(edge.Build())});
+
+  seeds.push_back({"empty.zip", Bytes(CZipWriter().Build())});
+  return seeds;
+}
+
+std::vector<Seed> Texts() {
+  const std::string utf16("\xFF\xFEL\0i\0n\0e\0\r\0\n\0t\0w\0o\0", 20);
+  return {
+      {"crlf.txt", std::string("\x05one\r\ntwo\r\n\r\nthree")},
+      {"mixed.txt", std::string("\x10" "a\rb\nc\n\rd\r\n\xE9t\xE9\n")},
+      {"long-line.txt", std::string("\x02") + std::string(300, 'z') + "\nend"},
+      {"utf16.txt", std::string("\x03") + utf16},
+      {"bom-ansi.txt", std::string("\x07\xFF\xFEmarked\n")},
+  };
+}
+
+std::string Encipher(const std::string& plain, const unsigned char* key) {
+  std::string padded = plain;
+  padded.resize((plain.size() + 7) & ~size_t(7), '\0');
+  std::string out(padded.size(), '\0');
+  for (size_t off = 0; off < padded.size(); off += 8)
+    XteaEncipherBlock(key, reinterpret_cast<const BYTE*>(padded.data() + off),
+                      reinterpret_cast<BYTE*>(&out[off]));
+  return out;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  FILE* file = fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return fclose(file) == 0 && ok;
+}
+
+bool WriteFolder(const std::string& dir, const std::vector<Seed>& seeds) {
+  mkdir(dir.c_str(), 0777);
+  for (const Seed& seed : seeds)
+    if (!WriteFile(dir + "/" + seed.name, seed.bytes)) return false;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: %s <output dir>\n", argv[0]);
+    return 2;
+  }
+  const std::string out = argv[1];
+  mkdir(out.c_str(), 0777);
+  const std::vector<Seed> archives = Archives();
+
+  // The zip view takes a pattern from the front: a length byte and the
+  // pattern, then the archive (read from its back, so the front is data in
+  // front of the archive).
+  std::vector<Seed> patterned;
+  for (const Seed& seed : archives) {
+    patterned.push_back(seed);
+    patterned.push_back({"txt-" + seed.name, "\x04.TXT" + seed.bytes});
+    patterned.push_back({"tem-" + seed.name, "\x03tem" + seed.bytes});
+  }
+
+  // The decrypt fuzzer reads a key, a length cut and the ciphertext.
+  const unsigned char key[16] = {0x7D, 0x41, 0x19, 0xC2, 0x05, 0xE8, 0x33, 0x9A,
+                                 0x6B, 0x10, 0xF4, 0x27, 0x88, 0x5C, 0xD1, 0x0E};
+  const std::string keyBytes(reinterpret_cast<const char*>(key), 16);
+  std::vector<Seed> enciphered;
+  for (const Seed& seed : archives)
+    enciphered.push_back({seed.name + ".enc", keyBytes + '\0' + Encipher(seed.bytes, key)});
+
+  const bool ok = WriteFolder(out + "/fuzz_zip_memory", archives) &&
+                  WriteFolder(out + "/fuzz_embedded_zip", patterned) &&
+                  WriteFolder(out + "/fuzz_text_file", Texts()) &&
+                  WriteFolder(out + "/fuzz_decrypt", enciphered);
+  if (!ok) fprintf(stderr, "cannot write the seeds under %s\n", out.c_str());
+  return ok ? 0 : 1;
+}

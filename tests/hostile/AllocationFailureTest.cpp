@@ -1,0 +1,196 @@
+// Allocation failure: the allocation after N successes fails, for N walked
+// upward from 0 until a run needs no more than N.  Every failure path of the
+// engine must return its failure value: no exception, no crash (the
+// sanitizer build), no block left allocated, and every answer that still
+// reports success must be the answer of a run without failures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "embedded/EmbeddedZip.h"
+#include "embedded/EncryptedEmbeddedFile.h"
+#include "tests/hostile/CountingAllocator.h"
+#include "tests/support/DemoArchive.h"
+#include "zipreader/ZipArchive.h"
+
+namespace {
+
+const int kMembers = 11;
+const int kDeflatedMember = 5;
+
+// What one run of the engine answered, kept in fixed storage so that the run
+// itself allocates nothing but what the engine does.
+struct EngineRun {
+  bool opened = false;
+  bool openedByName = false;
+  bool threw = false;
+  ZipStatus count = ZipInvalidArgument;
+  std::array<ZipStatus, kMembers> describe{};
+  std::array<ZipMemberInfo, kMembers> info{};
+  std::array<ZipStatus, kMembers> extract{};
+  std::array<uint32_t, kMembers> crc{};
+  ZipStatus toFile = ZipInvalidArgument;
+  ZipStatus describeByName = ZipInvalidArgument;
+};
+
+void ExtractAll(ZipHandle* handle, EngineRun& run) {
+  BYTE buffer[5];
+  for (int i = 0; i < kMembers; ++i) {
+    uint32_t crc = 0;
+    size_t delivered = 0;
+    ZipStatus status;
+    while ((status = ZipExtractMember(handle, i, buffer, sizeof buffer, ZipIoMemory)) == ZipDataPending) {
+      const size_t left = run.info[i].uncompressedSize - delivered;
+      const size_t piece = left < sizeof buffer ? left : sizeof buffer;
+      crc = crc32(crc, buffer, static_cast<uInt>(piece));
+      delivered += piece;
+    }
+    run.extract[i] = status;
+    run.crc[i] = crc;
+  }
+}
+
+void RunEngine(const ZipBytes& archive, const std::string& archivePath,
+               const std::string& outputPath, EngineRun& run) {
+  ZipHandle* handle = ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
+  run.opened = handle != nullptr;
+  if (handle != nullptr) {
+    ZipMemberInfo countInfo;
+    run.count = ZipGetMember(handle, -1, &countInfo);
+    for (int i = 0; i < kMembers; ++i) run.describe[i] = ZipGetMember(handle, i, &run.info[i]);
+    ExtractAll(handle, run);
+    run.toFile = ZipExtractMember(handle, kDeflatedMember, const_cast<char*>(outputPath.c_str()), 0,
+                                  ZipIoFileName);
+    ZipCloseArchive(handle);
+  }
+  ZipHandle* named = ZipOpenArchive(archivePath.c_str(), 0, ZipIoFileName);
+  run.openedByName = named != nullptr;
+  if (named != nullptr) {
+    ZipMemberInfo info;
+    run.describeByName = ZipGetMember(named, kDeflatedMember, &info);
+    ZipCloseArchive(named);
+  }
+}
+
+class AllocationFailure : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/hostile-alloc-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_dir = pattern;
+    m_archivePath = m_dir + "/demo.zip";
+    m_outputPath = m_dir + "/member.txt";
+    m_archive = DemoArchiveBytes();
+    FILE* file = fopen(m_archivePath.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(fwrite(m_archive.data(), 1, m_archive.size(), file), m_archive.size());
+    ASSERT_EQ(fclose(file), 0);
+  }
+  void TearDown() override {
+    remove(m_outputPath.c_str());
+    remove(m_archivePath.c_str());
+    rmdir(m_dir.c_str());
+  }
+
+  ZipBytes m_archive;
+  std::string m_dir, m_archivePath, m_outputPath;
+};
+
+// Runs `body` with the allocation after `successes` made to fail; returns
+// whether any allocation was made to fail.
+template <typename Body>
+bool WithFailureAfter(long successes, Body body, size_t& leaked) {
+  counting::Arm(successes);
+  body();
+  counting::Disarm();
+  leaked = counting::LiveBlocks();
+  return counting::FailureInjected();
+}
+
+void ExpectSameAnswer(const EngineRun& run, const EngineRun& reference, long n) {
+  EXPECT_FALSE(run.threw) << "an exception left the engine after " << n << " allocations";
+  for (int i = 0; i < kMembers && run.opened; ++i) {
+    if (run.describe[i] == ZipSuccess) {
+      EXPECT_STREQ(run.info[i].name, reference.info[i].name) << "N " << n;
+      EXPECT_EQ(run.info[i].uncompressedSize, reference.info[i].uncompressedSize) << "N " << n;
+      EXPECT_EQ(run.info[i].modificationTime.dwLowDateTime,
+                reference.info[i].modificationTime.dwLowDateTime) << "N " << n;
+    } else {
+      EXPECT_NE(run.describe[i], ZipDataPending) << "N " << n;
+    }
+    if (run.extract[i] == ZipSuccess) EXPECT_EQ(run.crc[i], reference.crc[i]) << "N " << n << " member " << i;
+    else EXPECT_EQ(run.extract[i], ZipInflateError) << "N " << n << " member " << i;
+  }
+  if (run.toFile != ZipSuccess) EXPECT_NE(run.toFile, ZipDataPending) << "N " << n;
+}
+
+TEST_F(AllocationFailure, EngineReturnsItsFailureValueOnEveryPath) {
+  EngineRun reference;
+  size_t leaked = 0;
+  ASSERT_FALSE(WithFailureAfter(-1, [&] { RunEngine(m_archive, m_archivePath, m_outputPath, reference); }, leaked));
+  ASSERT_TRUE(reference.opened);
+  ASSERT_TRUE(reference.openedByName);
+  for (int i = 0; i < kMembers; ++i) ASSERT_EQ(reference.extract[i], ZipSuccess) << i;
+  ASSERT_EQ(reference.toFile, ZipSuccess);
+  ASSERT_EQ(leaked, 0u);
+
+  long n = 0;
+  for (;; ++n) {
+    ASSERT_LT(n, 100000) << "the walk does not end";
+    EngineRun run;
+    const bool injected = WithFailureAfter(n, [&] {
+      try {
+        RunEngine(m_archive, m_archivePath, m_outputPath, run);
+      } catch (const std::bad_alloc&) {
+        run.threw = true;
+      }
+    }, leaked);
+    EXPECT_EQ(leaked, 0u) << "blocks left after failing allocation " << n;
+    ExpectSameAnswer(run, reference, n);
+    if (!injected) break;
+  }
+  // Every allocation of the run was made to fail once.
+  EXPECT_GT(n, 3);
+}
+
+// The views over the engine: a failed allocation surfaces either as their
+// failure value or as the allocator's exception, and leaves nothing behind.
+TEST_F(AllocationFailure, ViewsLeaveNothingBehind) {
+  BYTE key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  auto body = [&](bool& unzipped, bool& decrypted) {
+    try {
+      CEmbeddedZip zip;
+      zip.AttachBuffer(m_archive.data(), static_cast<int>(m_archive.size()));
+      BYTE* block = zip.UnzipMember(kDeflatedMember);
+      unzipped = block != nullptr;
+      free(block);
+    } catch (const std::bad_alloc&) {
+    }
+    try {
+      CEncryptedEmbeddedFile file;
+      file.AttachBuffer(m_archive.data(), static_cast<int>(m_archive.size()));
+      decrypted = file.DecryptBuffer(m_archive.data(), static_cast<int>(m_archive.size()), key);
+    } catch (const std::bad_alloc&) {
+    }
+  };
+  for (long n = 0;; ++n) {
+    ASSERT_LT(n, 100000);
+    bool unzipped = false, decrypted = false;
+    size_t leaked = 0;
+    const bool injected = WithFailureAfter(n, [&] { body(unzipped, decrypted); }, leaked);
+    EXPECT_EQ(leaked, 0u) << "blocks left after failing allocation " << n;
+    if (!injected) {
+      EXPECT_TRUE(unzipped);
+      EXPECT_TRUE(decrypted);
+      break;
+    }
+  }
+}
+
+}  // namespace
