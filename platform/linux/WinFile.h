@@ -45,3 +45,14 @@ DWORD GetCurrentDirectoryA(DWORD capacity, LPSTR buffer);
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security);
 BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* access,
                  const FILETIME* write);
+
+// Used by tests to set up and inspect what the engine reads and writes.
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+BOOL CreatePipe(LPHANDLE readPipe, LPHANDLE writePipe, LPSECURITY_ATTRIBUTES security,
+                DWORD size);
+BOOL DeleteFileA(LPCSTR name);
+BOOL RemoveDirectoryA(LPCSTR path);
+DWORD GetFileAttributesA(LPCSTR name);
+BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME access, LPFILETIME write);
+BOOL SetCurrentDirectoryA(LPCSTR path);
+DWORD GetTempPathA(DWORD capacity, LPSTR buffer);
