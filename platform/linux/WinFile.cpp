@@ -1,1 +1,296 @@
+// Files and handles over POSIX descriptors.  A HANDLE holds (descriptor + 1)
+// * 4, like the multiples of 4 that Windows hands out, so that neither null
+// nor INVALID_HANDLE_VALUE can be mistaken for a descriptor.
 #include "platform/linux/WinFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const int64_t kUnixEpochTicks = 116444736000000000LL;  // 1970-01-01 as a FILETIME
+
+HANDLE HandleOf(int fd) {
+  return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd + 1) * 4);
+}
+
+int DescriptorOf(HANDLE handle) {
+  const intptr_t value = reinterpret_cast<intptr_t>(handle);
+  if (value <= 0 || value % 4 != 0 || value / 4 - 1 > INT_MAX) {
+    return -1;
+  }
+  return static_cast<int>(value / 4 - 1);
+}
+
+// Windows paths separate with '\' as well as '/'.
+std::string PosixPath(LPCSTR name) {
+  std::string path(name);
+  for (char& c : path) {
+    if (c == '\\') {
+      c = '/';
+    }
+  }
+  return path;
+}
+
+int OpenFlags(DWORD access, DWORD disposition) {
+  int flags = O_CLOEXEC;
+  const bool read = (access & GENERIC_READ) != 0;
+  const bool write = (access & GENERIC_WRITE) != 0;
+  flags |= read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+  switch (disposition) {
+    case CREATE_NEW: return flags | O_CREAT | O_EXCL;
+    case CREATE_ALWAYS: return flags | O_CREAT | O_TRUNC;
+    case OPEN_ALWAYS: return flags | O_CREAT;
+    case TRUNCATE_EXISTING: return flags | O_TRUNC;
+    default: return flags;
+  }
+}
+
+timespec TimespecOf(const FILETIME* time) {
+  timespec spec;
+  if (time == nullptr) {
+    spec.tv_sec = 0;
+    spec.tv_nsec = UTIME_OMIT;
+    return spec;
+  }
+  const int64_t ticks =
+      static_cast<int64_t>((uint64_t(time->dwHighDateTime) << 32) | time->dwLowDateTime) -
+      kUnixEpochTicks;
+  int64_t seconds = ticks / 10000000;
+  int64_t rest = ticks % 10000000;
+  if (rest < 0) {
+    rest += 10000000;
+    seconds -= 1;
+  }
+  spec.tv_sec = static_cast<time_t>(seconds);
+  spec.tv_nsec = static_cast<long>(rest * 100);
+  return spec;
+}
+
+void FileTimeOf(const timespec& spec, LPFILETIME time) {
+  if (time == nullptr) {
+    return;
+  }
+  const uint64_t ticks = static_cast<uint64_t>(
+      int64_t(spec.tv_sec) * 10000000 + spec.tv_nsec / 100 + kUnixEpochTicks);
+  time->dwLowDateTime = static_cast<DWORD>(ticks);
+  time->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+}
+
+}  // namespace
+
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIBUTES /*security*/,
+                   DWORD disposition, DWORD flags, HANDLE /*templateFile*/) {
+  if (name == nullptr) {
+    return INVALID_HANDLE_VALUE;
+  }
+  const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+  int fd;
+  do {
+    fd = open(PosixPath(name).c_str(), OpenFlags(access, disposition), mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? INVALID_HANDLE_VALUE : HandleOf(fd);
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED /*overlapped*/) {
+  if (done != nullptr) {
+    *done = 0;
+  }
+  const int fd = DescriptorOf(file);
+  if (fd < 0) {
+    return FALSE;
+  }
+  ssize_t got;
+  do {
+    got = read(fd, buffer, count);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    return FALSE;
+  }
+  if (done != nullptr) {
+    *done = static_cast<DWORD>(got);
+  }
+  return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done,
+               LPOVERLAPPED /*overlapped*/) {
+  if (done != nullptr) {
+    *done = 0;
+  }
+  const int fd = DescriptorOf(file);
+  if (fd < 0) {
+    return FALSE;
+  }
+  const char* bytes = static_cast<const char*>(buffer);
+  DWORD written = 0;
+  while (written < count) {
+    const ssize_t put = write(fd, bytes + written, count - written);
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put <= 0) {
+      return FALSE;
+    }
+    written += static_cast<DWORD>(put);
+    if (done != nullptr) {
+      *done = written;
+    }
+  }
+  return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method) {
+  const int fd = DescriptorOf(file);
+  const int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR
+                     : method == FILE_END ? SEEK_END : -1;
+  if (fd < 0 || whence < 0) {
+    return INVALID_SET_FILE_POINTER;
+  }
+  int64_t offset = distance;
+  if (distanceHigh != nullptr) {
+    offset = static_cast<int64_t>((uint64_t(uint32_t(*distanceHigh)) << 32) | uint32_t(distance));
+  }
+  const off_t position = lseek(fd, static_cast<off_t>(offset), whence);
+  if (position < 0) {
+    return INVALID_SET_FILE_POINTER;
+  }
+  if (distanceHigh != nullptr) {
+    *distanceHigh = static_cast<LONG>(uint64_t(position) >> 32);
+  }
+  return static_cast<DWORD>(position);
+}
+
+DWORD GetFileType(HANDLE file) {
+  struct stat info;
+  const int fd = DescriptorOf(file);
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    return FILE_TYPE_UNKNOWN;
+  }
+  if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode)) {
+    return FILE_TYPE_DISK;
+  }
+  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+    return FILE_TYPE_PIPE;
+  }
+  return S_ISCHR(info.st_mode) ? FILE_TYPE_CHAR : FILE_TYPE_UNKNOWN;
+}
+
+HANDLE GetCurrentProcess() {
+  return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));  // a pseudo handle, as on Windows
+}
+
+BOOL DuplicateHandle(HANDLE /*sourceProcess*/, HANDLE source, HANDLE /*targetProcess*/,
+                     LPHANDLE target, DWORD /*access*/, BOOL /*inherit*/, DWORD options) {
+  const int fd = DescriptorOf(source);
+  if (fd < 0 || target == nullptr) {
+    return FALSE;
+  }
+  // Like a duplicated Windows handle, the copy shares the file position.
+  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if ((options & DUPLICATE_CLOSE_SOURCE) != 0) {
+    close(fd);
+  }
+  if (copy < 0) {
+    return FALSE;
+  }
+  *target = HandleOf(copy);
+  return TRUE;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+  const int fd = DescriptorOf(handle);
+  return fd >= 0 && close(fd) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetCurrentDirectoryA(DWORD capacity, LPSTR buffer) {
+  char path[PATH_MAX];
+  if (getcwd(path, sizeof(path)) == nullptr) {
+    return 0;
+  }
+  const DWORD length = static_cast<DWORD>(std::strlen(path));
+  if (buffer == nullptr || length + 1 > capacity) {
+    return length + 1;  // the size needed, terminator included
+  }
+  std::memcpy(buffer, path, length + 1);
+  return length;
+}
+
+BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES /*security*/) {
+  return path != nullptr && mkdir(PosixPath(path).c_str(), 0777) == 0 ? TRUE : FALSE;
+}
+
+BOOL SetFileTime(HANDLE file, const FILETIME* /*creation*/, const FILETIME* access,
+                 const FILETIME* write) {
+  // Linux file systems keep no settable creation time.
+  const int fd = DescriptorOf(file);
+  const timespec times[2] = {TimespecOf(access), TimespecOf(write)};
+  return fd >= 0 && futimens(fd, times) == 0 ? TRUE : FALSE;
+}
+
+BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME access, LPFILETIME write) {
+  struct stat info;
+  const int fd = DescriptorOf(file);
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    return FALSE;
+  }
+  FileTimeOf(info.st_mtim, creation);  // no creation time: the last write stands in
+  FileTimeOf(info.st_atim, access);
+  FileTimeOf(info.st_mtim, write);
+  return TRUE;
+}
+
+BOOL CreatePipe(LPHANDLE readPipe, LPHANDLE writePipe, LPSECURITY_ATTRIBUTES /*security*/,
+                DWORD /*size*/) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    return FALSE;
+  }
+  *readPipe = HandleOf(fds[0]);
+  *writePipe = HandleOf(fds[1]);
+  return TRUE;
+}
+
+BOOL DeleteFileA(LPCSTR name) {
+  return name != nullptr && unlink(PosixPath(name).c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL RemoveDirectoryA(LPCSTR path) {
+  return path != nullptr && rmdir(PosixPath(path).c_str()) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetFileAttributesA(LPCSTR name) {
+  struct stat info;
+  if (name == nullptr || stat(PosixPath(name).c_str(), &info) != 0) {
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    return FILE_ATTRIBUTE_DIRECTORY;
+  }
+  return (info.st_mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL SetCurrentDirectoryA(LPCSTR path) {
+  return path != nullptr && chdir(PosixPath(path).c_str()) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetTempPathA(DWORD capacity, LPSTR buffer) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
+  if (path.back() != '/') {
+    path += '/';
+  }
+  const DWORD length = static_cast<DWORD>(path.size());
+  if (buffer == nullptr || length + 1 > capacity) {
+    return length + 1;
+  }
+  std::memcpy(buffer, path.c_str(), length + 1);
+  return length;
+}

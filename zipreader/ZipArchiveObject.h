@@ -1,0 +1,35 @@
+// The object behind a ZipHandle: the archive's state, the member left open
+// by a partial extraction into memory, a one-record cache of the member
+// described last, and the base path under which extraction creates
+// directories.
+#pragma once
+
+#include "zipreader/ZipCentralDirectory.h"
+
+class ZipArchive {
+ public:
+  ZipStatus Open(const void* source, DWORD length, int32_t kind);
+  ZipStatus GetMember(int32_t index, ZipMemberInfo* info);
+  ZipStatus Extract(int32_t index, void* target, DWORD length, int32_t kind);
+  ZipStatus Close();
+
+  ZipArchiveState* state = nullptr;
+  int32_t openMemberIndex = -1;
+  ZipMemberInfo cachedInfo = {};
+  int32_t cachedIndex = -1;
+  char basePath[MAX_PATH] = {};
+
+ private:
+  void EndOpenMember();
+  ZipStatus DescribeCurrent(ZipMemberInfo* info);
+  ZipStatus ExtractToMemory(int32_t index, void* target, DWORD length);
+  ZipStatus ExtractToFile(int32_t index, void* target, int32_t kind);
+};
+
+// Windows attribute bits from a central header's external attributes.
+DWORD ZipMemberAttributes(DWORD external);
+// Replaces the times that an extended timestamp block ("UT") in `extra`
+// holds; other blocks are passed over.
+void ApplyUnixTimes(const BYTE* extra, DWORD length, ZipMemberInfo* info);
+// FILETIME of a Unix time (seconds since 1970, UTC); false before 1970.
+bool UnixTimeToFileTime(int32_t seconds, FILETIME* time);

@@ -1,0 +1,291 @@
+#include "zipreader/ZipCentralDirectory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const DWORD kEndSignature = 0x06054B50;
+const DWORD kCentralSignature = 0x02014B50;
+const DWORD kCentralHeaderSize = 46;
+const DWORD kSearchLimit = 0xFFFF;
+const DWORD kWindowSize = 1028;
+
+LONG FindSignatureBackwards(const BYTE* window, DWORD count) {
+  for (LONG i = static_cast<LONG>(count) - 4; i >= 0; --i) {
+    if (window[i] == 0x50 && window[i + 1] == 0x4B && window[i + 2] == 0x05 &&
+        window[i + 3] == 0x06) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+struct EndRecord {
+  DWORD diskNumber;
+  DWORD directoryDisk;
+  DWORD entriesOnDisk;
+  DWORD totalEntries;
+  DWORD directorySize;
+  DWORD directoryOffset;
+  DWORD commentLength;
+};
+
+// Reads the end record at E and checks it; 0, -1 or -103 as the error.
+int32_t ReadEndRecord(ZipSource* source, DWORD position, EndRecord* end) {
+  int32_t error = position == 0 ? ReaderIoError : ReaderOk;
+  if (ZipSourceSeek(source, static_cast<LONG>(position), 0) != 0) {
+    error = ReaderIoError;
+  }
+  BYTE record[22];
+  if (ReadFieldBytes(source, record, 12) != 0) {
+    error = ReaderIoError;
+  }
+  end->diskNumber = FieldU16(record + 4);
+  end->directoryDisk = FieldU16(record + 6);
+  end->entriesOnDisk = FieldU16(record + 8);
+  end->totalEntries = FieldU16(record + 10);
+  if (end->totalEntries != end->entriesOnDisk || end->diskNumber != 0 ||
+      end->directoryDisk != 0) {
+    error = ReaderBadArchive;
+  }
+  if (ReadFieldBytes(source, record + 12, 10) != 0) {
+    error = ReaderIoError;
+  }
+  end->directorySize = FieldU32(record + 12);
+  end->directoryOffset = FieldU32(record + 16);
+  end->commentLength = FieldU16(record + 20);
+  return error;
+}
+
+void DecodeDosDate(ZipCentralEntry* entry) {
+  const DWORD t = entry->dosDateTime;
+  entry->second = static_cast<int32_t>(2 * (t & 0x1F));
+  entry->minute = static_cast<int32_t>((t >> 5) & 0x3F);
+  entry->hour = static_cast<int32_t>((t >> 11) & 0x1F);
+  entry->day = static_cast<int32_t>((t >> 16) & 0x1F);
+  entry->month = static_cast<int32_t>((t >> 21) & 0x0F) - 1;
+  entry->year = static_cast<int32_t>((t >> 25) & 0x7F) + 1980;
+}
+
+void ParseCentralHeader(const BYTE* h, ZipCentralEntry* entry, DWORD* localOffset) {
+  entry->versionMadeBy = FieldU16(h + 4);
+  entry->versionNeeded = FieldU16(h + 6);
+  entry->flags = FieldU16(h + 8);
+  entry->method = FieldU16(h + 10);
+  entry->dosDateTime = FieldU32(h + 12);
+  entry->crc = FieldU32(h + 16);
+  entry->compressedSize = FieldU32(h + 20);
+  entry->uncompressedSize = FieldU32(h + 24);
+  entry->nameLength = FieldU16(h + 28);
+  entry->extraLength = FieldU16(h + 30);
+  entry->commentLength = FieldU16(h + 32);
+  entry->diskNumberStart = FieldU16(h + 34);
+  entry->internalAttributes = FieldU16(h + 36);
+  entry->externalAttributes = FieldU32(h + 38);
+  *localOffset = FieldU32(h + 42);
+  DecodeDosDate(entry);
+}
+
+// Reads a name or comment of `length` bytes: terminated when it fits, cut to
+// the buffer otherwise.
+int32_t ReadText(ZipSource* source, char* buffer, DWORD size, DWORD length, DWORD* pending) {
+  DWORD count = length;
+  if (length < size) {
+    buffer[length] = '\0';
+  } else {
+    count = size;
+  }
+  *pending += length - count;
+  if (count > 0 && ZipSourceRead(buffer, count, 1, source) != 1) {
+    return ReaderIoError;
+  }
+  return ReaderOk;
+}
+
+int32_t SkipPending(ZipSource* source, DWORD* pending) {
+  if (*pending == 0) {
+    return ReaderOk;
+  }
+  const int32_t result = ZipSourceSeek(source, static_cast<LONG>(*pending), 1);
+  *pending = 0;
+  return result == 0 ? ReaderOk : ReaderIoError;
+}
+
+int32_t ReadVariableParts(ZipSource* source, const ZipCentralEntry& entry,
+                          const ZipHeaderBuffers& buffers) {
+  DWORD pending = 0;
+  int32_t error = ReaderOk;
+  if (buffers.name == nullptr || buffers.nameSize == 0) {
+    pending += entry.nameLength;
+  } else {
+    error = ReadText(source, buffers.name, buffers.nameSize, entry.nameLength, &pending);
+  }
+  if (error == ReaderOk && buffers.extra != nullptr) {
+    error = SkipPending(source, &pending);
+    const DWORD count = entry.extraLength < buffers.extraSize ? entry.extraLength
+                                                              : buffers.extraSize;
+    if (error == ReaderOk && count > 0 && ZipSourceRead(buffers.extra, count, 1, source) != 1) {
+      error = ReaderIoError;
+    }
+    pending += entry.extraLength - count;
+  } else {
+    pending += entry.extraLength;
+  }
+  if (error != ReaderOk) {
+    return error;
+  }
+  if (buffers.comment != nullptr && buffers.commentSize > 0) {
+    error = SkipPending(source, &pending);
+    if (error == ReaderOk) {
+      error = ReadText(source, buffers.comment, buffers.commentSize, entry.commentLength,
+                       &pending);
+    }
+  }
+  return error;
+}
+
+int32_t ReadCurrent(ZipArchiveState* state) {
+  const int32_t result =
+      ReadCentralHeader(state, &state->currentEntry, &state->currentLocalOffset, nullptr);
+  state->currentValid = result == ReaderOk;
+  return result;
+}
+
+}  // namespace
+
+DWORD LocateEndRecord(ZipSource* source) {
+  if (ZipSourceSeek(source, 0, 2) != 0) {
+    return 0;
+  }
+  const DWORD size = static_cast<DWORD>(ZipSourceTell(source));
+  const DWORD limit = size < kSearchLimit ? size : kSearchLimit;
+  BYTE window[kWindowSize];
+  DWORD back = 4;
+  while (back < limit) {
+    back = back + 1024 < limit ? back + 1024 : limit;
+    const DWORD start = size - back;
+    const DWORD count = size - start < kWindowSize ? size - start : kWindowSize;
+    if (ZipSourceSeek(source, static_cast<LONG>(start), 0) != 0 ||
+        ZipSourceRead(window, count, 1, source) != 1) {
+      break;
+    }
+    const LONG found = FindSignatureBackwards(window, count);
+    if (found >= 0) {
+      // A hit at position 0 reads as "not found", and no earlier window exists.
+      return start + static_cast<DWORD>(found);
+    }
+  }
+  return 0;
+}
+
+ZipArchiveState* OpenCentralDirectory(ZipSource* source, int32_t* status) {
+  *status = ReaderOk;
+  if (source == nullptr) {
+    *status = ZipInvalidArgument;
+    return nullptr;
+  }
+  const DWORD endPos = LocateEndRecord(source);
+  EndRecord end;
+  int32_t error = ReadEndRecord(source, endPos, &end);
+  // The directory must end at or before the end record.  Summed in 64 bits:
+  // a hostile offset and size must not wrap past the check.
+  if (error == ReaderOk && uint64_t(source->startOffset) + endPos <
+                               uint64_t(end.directoryOffset) + end.directorySize) {
+    error = ReaderBadArchive;
+  }
+  ZipArchiveState* state = nullptr;
+  if (error == ReaderOk) {
+    state = static_cast<ZipArchiveState*>(std::calloc(1, sizeof(ZipArchiveState)));
+    if (state == nullptr) {
+      error = ReaderNoMemory;
+    }
+  }
+  if (error != ReaderOk) {
+    CloseZipSource(source);
+    *status = error;
+    return nullptr;
+  }
+  state->source = source;
+  state->memberCount = end.totalEntries;
+  state->commentLength = end.commentLength;
+  state->bytesBefore = source->startOffset + endPos - end.directorySize - end.directoryOffset;
+  state->endRecordPos = endPos;
+  state->directorySize = end.directorySize;
+  state->directoryOffset = end.directoryOffset;
+  state->openMember = nullptr;
+  // From here on every position handed to the source is absolute.
+  source->startOffset = 0;
+  RewindToFirstMember(state);
+  return state;
+}
+
+int32_t RewindToFirstMember(ZipArchiveState* state) {
+  if (state == nullptr) {
+    return ReaderBadParameter;
+  }
+  state->currentHeaderPos = state->directoryOffset;
+  state->currentIndex = 0;
+  return ReadCurrent(state);
+}
+
+int32_t StepToNextMember(ZipArchiveState* state) {
+  if (state == nullptr) {
+    return ReaderBadParameter;
+  }
+  if (!state->currentValid ||
+      static_cast<DWORD>(state->currentIndex) + 1 >= state->memberCount) {
+    return ReaderEndOfList;
+  }
+  const ZipCentralEntry& entry = state->currentEntry;
+  state->currentHeaderPos +=
+      kCentralHeaderSize + entry.nameLength + entry.extraLength + entry.commentLength;
+  state->currentIndex += 1;
+  return ReadCurrent(state);
+}
+
+bool PositionOnMember(ZipArchiveState* state, int32_t index) {
+  if (index < state->currentIndex) {
+    RewindToFirstMember(state);
+  }
+  while (state->currentIndex < index) {
+    if (StepToNextMember(state) != ReaderOk) {
+      break;
+    }
+  }
+  return state->currentIndex == index && state->currentValid;
+}
+
+int32_t ReadCentralHeader(ZipArchiveState* state, ZipCentralEntry* entry, DWORD* localOffset,
+                          const ZipHeaderBuffers* buffers) {
+  if (state == nullptr) {
+    return ReaderBadParameter;
+  }
+  ZipSource* source = state->source;
+  if (ZipSourceSeek(source, SourcePosition(state, state->currentHeaderPos), 0) != 0) {
+    return ReaderIoError;
+  }
+  BYTE header[kCentralHeaderSize];
+  if (ReadFieldBytes(source, header, kCentralHeaderSize) != 0) {
+    return ReaderIoError;
+  }
+  if (FieldU32(header) != kCentralSignature) {
+    return ReaderBadArchive;
+  }
+  ZipCentralEntry read;
+  DWORD offset;
+  ParseCentralHeader(header, &read, &offset);
+  if (buffers != nullptr) {
+    const int32_t error = ReadVariableParts(source, read, *buffers);
+    if (error != ReaderOk) {
+      return error;
+    }
+  }
+  if (entry != nullptr) {
+    *entry = read;
+  }
+  if (localOffset != nullptr) {
+    *localOffset = offset;
+  }
+  return ReaderOk;
+}

@@ -1,0 +1,220 @@
+#include "zipreader/ZipMemberReader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const DWORD kLocalSignature = 0x04034B50;
+const DWORD kLocalHeaderSize = 30;
+const DWORD kInputSize = 16384;
+// Output is produced and checked in pieces of this size, so that the CRC
+// runs over bytes still in the cache.
+const DWORD kPieceSize = 65536;
+
+DWORD Smaller(DWORD a, DWORD b) { return a < b ? a : b; }
+
+// Makes the next compressed bytes available to the reader: in place for a
+// memory source, through inputBuffer for a handle.
+bool Refill(ZipMemberReader* reader) {
+  const DWORD want = Smaller(reader->compressedLeft, kInputSize);
+  const DWORD position = reader->bytesBefore + reader->dataPos;
+  DWORD available = 0;
+  const BYTE* bytes = ZipSourceInPlace(reader->source, position, &available);
+  DWORD taken = want;
+  if (!reader->source->isHandle) {
+    if (bytes == nullptr || available < want) {
+      return false;
+    }
+    taken = Smaller(reader->compressedLeft, available);
+  } else {
+    if (ZipSourceSeek(reader->source, static_cast<LONG>(position), 0) != 0 ||
+        ZipSourceRead(reader->inputBuffer, want, 1, reader->source) != 1) {
+      return false;
+    }
+    bytes = reader->inputBuffer;
+  }
+  reader->dataPos += taken;
+  reader->compressedLeft -= taken;
+  reader->stream.next_in = const_cast<Bytef*>(bytes);
+  reader->stream.avail_in = taken;
+  return true;
+}
+
+void Checksum(ZipMemberReader* reader, const BYTE* bytes, DWORD count) {
+  reader->crcSoFar = static_cast<DWORD>(crc32(reader->crcSoFar, bytes, count));
+  reader->uncompressedLeft -= count;
+}
+
+// One piece of stored data; the count copied (0 when the data ran out).
+DWORD CopyStored(ZipMemberReader* reader, BYTE* out, DWORD room) {
+  z_stream& s = reader->stream;
+  const DWORD k = Smaller(room, s.avail_in);
+  if (k == 0) {
+    return 0;
+  }
+  std::memcpy(out, s.next_in, k);
+  s.next_in += k;
+  s.avail_in -= k;
+  s.total_out += k;
+  Checksum(reader, out, k);
+  return k;
+}
+
+// One inflate call into `out`; the zlib result, the count in *produced.
+int InflatePiece(ZipMemberReader* reader, BYTE* out, DWORD room, DWORD* produced) {
+  z_stream& s = reader->stream;
+  s.next_out = out;
+  s.avail_out = room;
+  const uLong before = s.total_out;
+  const int result = inflate(&s, Z_SYNC_FLUSH);
+  *produced = static_cast<DWORD>(s.total_out - before);
+  Checksum(reader, out, *produced);
+  return result;
+}
+
+}  // namespace
+
+int32_t VerifyLocalHeader(ZipArchiveState* state, DWORD* variableLength, DWORD* extraOffset,
+                          DWORD* extraLength) {
+  *variableLength = 0;
+  *extraOffset = 0;
+  *extraLength = 0;
+  if (ZipSourceSeek(state->source, SourcePosition(state, state->currentLocalOffset), 0) != 0) {
+    return ReaderIoError;
+  }
+  BYTE h[kLocalHeaderSize];
+  if (ReadFieldBytes(state->source, h, kLocalHeaderSize) != 0) {
+    return ReaderIoError;
+  }
+  const ZipCentralEntry& central = state->currentEntry;
+  const DWORD flags = FieldU16(h + 6);
+  const DWORD method = FieldU16(h + 8);
+  const DWORD nameLength = FieldU16(h + 26);
+  const DWORD extra = FieldU16(h + 28);
+  const bool sizesLater = (flags & 0x0008) != 0;
+  int32_t error = ReaderOk;
+  if (FieldU32(h) != kLocalSignature || method != central.method ||
+      (central.method != 0 && central.method != 8) || nameLength != central.nameLength) {
+    error = ReaderBadArchive;
+  }
+  if (!sizesLater && (FieldU32(h + 14) != central.crc ||
+                      FieldU32(h + 18) != central.compressedSize ||
+                      FieldU32(h + 22) != central.uncompressedSize)) {
+    error = ReaderBadArchive;
+  }
+  *variableLength = nameLength + extra;
+  *extraOffset = state->currentLocalOffset + kLocalHeaderSize + nameLength;
+  *extraLength = extra;
+  return error;
+}
+
+int32_t BeginMemberRead(ZipArchiveState* state) {
+  if (state == nullptr || !state->currentValid) {
+    return ReaderBadParameter;
+  }
+  if (state->openMember != nullptr) {
+    EndMemberRead(state);
+  }
+  DWORD variableLength;
+  DWORD extraOffset;
+  DWORD extraLength;
+  if (VerifyLocalHeader(state, &variableLength, &extraOffset, &extraLength) != ReaderOk) {
+    return ReaderBadArchive;
+  }
+  ZipMemberReader* reader = static_cast<ZipMemberReader*>(std::calloc(1, sizeof(ZipMemberReader)));
+  if (reader == nullptr) {
+    return ReaderNoMemory;
+  }
+  reader->inputBuffer = static_cast<BYTE*>(std::malloc(kInputSize));
+  if (reader->inputBuffer == nullptr) {
+    std::free(reader);
+    return ReaderNoMemory;
+  }
+  const ZipCentralEntry& central = state->currentEntry;
+  reader->localExtraOffset = extraOffset;
+  reader->localExtraLength = extraLength;
+  reader->crcExpected = central.crc;
+  reader->method = central.method;
+  reader->source = state->source;
+  reader->bytesBefore = state->bytesBefore;
+  if (reader->method != 0 && inflateInit2(&reader->stream, -15) == Z_OK) {
+    reader->inflateReady = TRUE;
+  }
+  reader->compressedLeft = central.compressedSize;
+  reader->uncompressedLeft = central.uncompressedSize;
+  reader->dataPos = state->currentLocalOffset + kLocalHeaderSize + variableLength;
+  state->openMember = reader;
+  return ReaderOk;
+}
+
+int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length) {
+  if (state == nullptr || state->openMember == nullptr) {
+    return ReaderBadParameter;
+  }
+  ZipMemberReader* reader = state->openMember;
+  if (reader->inputBuffer == nullptr) {
+    return ReaderEndOfList;
+  }
+  // The count is returned as a signed number: deliver at most 2^31 - 1.
+  const DWORD want = Smaller(Smaller(length, reader->uncompressedLeft), 0x7FFFFFFF);
+  BYTE* out = static_cast<BYTE*>(buffer);
+  DWORD count = 0;
+  while (count < want) {
+    if (reader->stream.avail_in == 0 && reader->compressedLeft > 0 && !Refill(reader)) {
+      return ReaderIoError;
+    }
+    const DWORD room = Smaller(want - count, kPieceSize);
+    if (reader->method == 0) {
+      const DWORD k = CopyStored(reader, out + count, room);
+      count += k;
+      if (k == 0) {
+        break;
+      }
+      continue;
+    }
+    DWORD k = 0;
+    const int result = InflatePiece(reader, out + count, room, &k);
+    count += k;
+    if (result == Z_STREAM_END) {
+      break;
+    }
+    if (result != Z_OK) {
+      return result < 0 ? result : Z_DATA_ERROR;
+    }
+  }
+  // Nothing came although the member declares more: its data ended early.
+  if (want > 0 && count == 0) {
+    return ReaderBadArchive;
+  }
+  return static_cast<int32_t>(count);
+}
+
+int32_t EndMemberRead(ZipArchiveState* state) {
+  if (state == nullptr || state->openMember == nullptr) {
+    return ReaderBadParameter;
+  }
+  ZipMemberReader* reader = state->openMember;
+  const int32_t result = reader->uncompressedLeft == 0 && reader->crcSoFar != reader->crcExpected
+                             ? ReaderCrcMismatch
+                             : ReaderOk;
+  std::free(reader->inputBuffer);
+  if (reader->inflateReady) {
+    inflateEnd(&reader->stream);
+  }
+  std::free(reader);
+  state->openMember = nullptr;
+  return result;
+}
+
+int32_t CloseCentralDirectory(ZipArchiveState* state) {
+  if (state == nullptr) {
+    return ReaderBadParameter;
+  }
+  if (state->openMember != nullptr) {
+    EndMemberRead(state);
+  }
+  CloseZipSource(state->source);
+  std::free(state);
+  return ReaderOk;
+}

@@ -1,0 +1,49 @@
+// Turns the current member of an archive state into bytes: checks its local
+// header against its central header, delivers its uncompressed bytes in
+// pieces of the caller's choosing (stored data copied, deflated data
+// inflated with zlib) while keeping a CRC-32 of them, and ends the read with
+// the CRC check.  Also closes an archive state, ending its open read first.
+#pragma once
+
+#include "zipreader/ZipCentralDirectory.h"
+
+#include <zlib.h>
+
+// The member open for reading; at most one per archive (state->openMember).
+struct ZipMemberReader {
+  BYTE* inputBuffer;       // 16384 bytes of compressed data from a handle source
+  z_stream stream;
+  DWORD dataPos;           // archive-relative position of the next compressed byte
+  BOOL inflateReady;       // inflateEnd is owed
+  DWORD localExtraOffset;  // archive-relative
+  DWORD localExtraLength;
+  DWORD localExtraPos;
+  DWORD crcSoFar;
+  DWORD crcExpected;
+  DWORD compressedLeft;
+  DWORD uncompressedLeft;
+  ZipSource* source;       // not owned
+  DWORD method;            // 0 stored, otherwise deflated
+  DWORD bytesBefore;
+};
+
+// Checks the current member's local header.  Outputs: the length of its
+// name and extra field together, the extra field's archive-relative
+// position, and its length.  0, ReaderIoError or ReaderBadArchive.
+int32_t VerifyLocalHeader(ZipArchiveState* state, DWORD* variableLength, DWORD* extraOffset,
+                          DWORD* extraLength);
+// Opens the current member for reading, ending any open read first.
+// 0, ReaderBadParameter, ReaderBadArchive or ReaderNoMemory.
+int32_t BeginMemberRead(ZipArchiveState* state);
+// Delivers the member's next bytes at the start of `buffer`, at most
+// `length`.  Returns the count (0 only when nothing is left to deliver or
+// length is 0), or a negative result: ReaderIoError, zlib's error,
+// ReaderBadArchive when the data ends before the declared size,
+// ReaderBadParameter with no member open.
+int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length);
+// Ends the read: ReaderCrcMismatch when the member was delivered whole and
+// its CRC-32 differs, else 0; ReaderBadParameter with no member open.
+int32_t EndMemberRead(ZipArchiveState* state);
+// Ends any open read, closes the source, frees the state.  0, or
+// ReaderBadParameter for null.
+int32_t CloseCentralDirectory(ZipArchiveState* state);
