@@ -72,6 +72,7 @@ bool AnsiToWide(const char* source, int length, std::u16string& wide) {
   const char* in = source;
   size_t inLeft = size_t(length);
   while (!converter.Run(in, inLeft, bytes)) {
+    // Only the undefined bytes stop a Windows-1252 decoder.
     const char16_t unit = char16_t(static_cast<unsigned char>(*in));
     bytes.append(reinterpret_cast<const char*>(&unit), sizeof(unit));
     ++in;
@@ -79,6 +80,12 @@ bool AnsiToWide(const char* source, int length, std::u16string& wide) {
   }
   wide.assign(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2);
   return true;
+}
+
+// The five bytes 1252 leaves undefined, which Windows maps to and from the
+// control characters of the same value.
+bool IsUndefinedByte(unsigned value) {
+  return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
 }
 
 bool IsHighSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -98,9 +105,13 @@ bool WideToAnsi(LPCWSTR source, int length, char defaultChar, std::string& ansi,
   while (!converter.Run(in, inLeft, ansi)) {
     const WCHAR* unit = reinterpret_cast<const WCHAR*>(in);
     size_t skip = 1;
-    if (IsHighSurrogate(unit[0]) && inLeft >= 4 && IsLowSurrogate(unit[1])) skip = 2;
-    ansi.push_back(defaultChar);
-    usedDefault = true;
+    if (IsUndefinedByte(unit[0])) {
+      ansi.push_back(char(unit[0]));
+    } else {
+      if (IsHighSurrogate(unit[0]) && inLeft >= 4 && IsLowSurrogate(unit[1])) skip = 2;
+      ansi.push_back(defaultChar);
+      usedDefault = true;
+    }
     in += 2 * skip;
     inLeft -= 2 * skip;
   }
