@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <string>
 
@@ -29,7 +30,7 @@ const int kDeflatedMember = 5;
 struct EngineRun {
   bool opened = false;
   bool openedByName = false;
-  bool threw = false;
+  const char* threwIn = nullptr;  // the call an exception came out of
   ZipStatus count = ZipInvalidArgument;
   std::array<ZipStatus, kMembers> describe{};
   std::array<ZipMemberInfo, kMembers> info{};
@@ -39,13 +40,26 @@ struct EngineRun {
   ZipStatus describeByName = ZipInvalidArgument;
 };
 
+// Calls `call`; an exception is recorded and turns into `failed`, so that
+// the run goes on and closes what it opened.
+template <typename Result, typename Call>
+Result Guard(EngineRun& run, const char* name, Result failed, Call call) {
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+    if (run.threwIn == nullptr) run.threwIn = name;
+    return failed;
+  }
+}
+
 void ExtractAll(ZipHandle* handle, EngineRun& run) {
   BYTE buffer[5];
   for (int i = 0; i < kMembers; ++i) {
     uint32_t crc = 0;
     size_t delivered = 0;
     ZipStatus status;
-    while ((status = ZipExtractMember(handle, i, buffer, sizeof buffer, ZipIoMemory)) == ZipDataPending) {
+    auto extract = [&] { return ZipExtractMember(handle, i, buffer, sizeof buffer, ZipIoMemory); };
+    while ((status = Guard(run, "ZipExtractMember into memory", ZipInflateError, extract)) == ZipDataPending) {
       const size_t left = run.info[i].uncompressedSize - delivered;
       const size_t piece = left < sizeof buffer ? left : sizeof buffer;
       crc = crc32(crc, buffer, static_cast<uInt>(piece));
@@ -58,23 +72,30 @@ void ExtractAll(ZipHandle* handle, EngineRun& run) {
 
 void RunEngine(const ZipBytes& archive, const std::string& archivePath,
                const std::string& outputPath, EngineRun& run) {
-  ZipHandle* handle = ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
+  ZipHandle* handle = Guard(run, "ZipOpenArchive from memory", static_cast<ZipHandle*>(nullptr), [&] {
+    return ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
+  });
   run.opened = handle != nullptr;
   if (handle != nullptr) {
     ZipMemberInfo countInfo;
-    run.count = ZipGetMember(handle, -1, &countInfo);
-    for (int i = 0; i < kMembers; ++i) run.describe[i] = ZipGetMember(handle, i, &run.info[i]);
+    run.count = Guard(run, "ZipGetMember -1", ZipInvalidArgument, [&] { return ZipGetMember(handle, -1, &countInfo); });
+    for (int i = 0; i < kMembers; ++i)
+      run.describe[i] = Guard(run, "ZipGetMember", ZipMemberDamaged, [&] { return ZipGetMember(handle, i, &run.info[i]); });
     ExtractAll(handle, run);
-    run.toFile = ZipExtractMember(handle, kDeflatedMember, const_cast<char*>(outputPath.c_str()), 0,
-                                  ZipIoFileName);
-    ZipCloseArchive(handle);
+    run.toFile = Guard(run, "ZipExtractMember into a file", ZipWriteError, [&] {
+      return ZipExtractMember(handle, kDeflatedMember, const_cast<char*>(outputPath.c_str()), 0, ZipIoFileName);
+    });
+    Guard(run, "ZipCloseArchive", ZipSuccess, [&] { return ZipCloseArchive(handle); });
   }
-  ZipHandle* named = ZipOpenArchive(archivePath.c_str(), 0, ZipIoFileName);
+  ZipHandle* named = Guard(run, "ZipOpenArchive by name", static_cast<ZipHandle*>(nullptr), [&] {
+    return ZipOpenArchive(archivePath.c_str(), 0, ZipIoFileName);
+  });
   run.openedByName = named != nullptr;
   if (named != nullptr) {
     ZipMemberInfo info;
-    run.describeByName = ZipGetMember(named, kDeflatedMember, &info);
-    ZipCloseArchive(named);
+    run.describeByName = Guard(run, "ZipGetMember by name", ZipMemberDamaged,
+                               [&] { return ZipGetMember(named, kDeflatedMember, &info); });
+    Guard(run, "ZipCloseArchive by name", ZipSuccess, [&] { return ZipCloseArchive(named); });
   }
 }
 
@@ -114,7 +135,6 @@ bool WithFailureAfter(long successes, Body body, size_t& leaked) {
 }
 
 void ExpectSameAnswer(const EngineRun& run, const EngineRun& reference, long n) {
-  EXPECT_FALSE(run.threw) << "an exception left the engine after " << n << " allocations";
   for (int i = 0; i < kMembers && run.opened; ++i) {
     if (run.describe[i] == ZipSuccess) {
       EXPECT_STREQ(run.info[i].name, reference.info[i].name) << "N " << n;
@@ -124,10 +144,13 @@ void ExpectSameAnswer(const EngineRun& run, const EngineRun& reference, long n) 
     } else {
       EXPECT_NE(run.describe[i], ZipDataPending) << "N " << n;
     }
-    if (run.extract[i] == ZipSuccess) EXPECT_EQ(run.crc[i], reference.crc[i]) << "N " << n << " member " << i;
-    else EXPECT_EQ(run.extract[i], ZipInflateError) << "N " << n << " member " << i;
+    if (run.extract[i] == ZipSuccess) {
+      EXPECT_EQ(run.crc[i], reference.crc[i]) << "N " << n << " member " << i;
+    } else {
+      EXPECT_EQ(run.extract[i], ZipInflateError) << "N " << n << " member " << i;
+    }
   }
-  if (run.toFile != ZipSuccess) EXPECT_NE(run.toFile, ZipDataPending) << "N " << n;
+  EXPECT_NE(run.toFile, ZipDataPending) << "N " << n;
 }
 
 TEST_F(AllocationFailure, EngineReturnsItsFailureValueOnEveryPath) {
@@ -140,21 +163,21 @@ TEST_F(AllocationFailure, EngineReturnsItsFailureValueOnEveryPath) {
   ASSERT_EQ(reference.toFile, ZipSuccess);
   ASSERT_EQ(leaked, 0u);
 
+  // Calls that let the allocator's exception out, with the first N at which
+  // each did.
+  std::map<std::string, long> threw;
   long n = 0;
   for (;; ++n) {
     ASSERT_LT(n, 100000) << "the walk does not end";
     EngineRun run;
-    const bool injected = WithFailureAfter(n, [&] {
-      try {
-        RunEngine(m_archive, m_archivePath, m_outputPath, run);
-      } catch (const std::bad_alloc&) {
-        run.threw = true;
-      }
-    }, leaked);
+    const bool injected = WithFailureAfter(n, [&] { RunEngine(m_archive, m_archivePath, m_outputPath, run); }, leaked);
     EXPECT_EQ(leaked, 0u) << "blocks left after failing allocation " << n;
+    if (run.threwIn != nullptr) threw.emplace(run.threwIn, n);
     ExpectSameAnswer(run, reference, n);
     if (!injected) break;
   }
+  for (const auto& call : threw)
+    ADD_FAILURE() << "an exception left " << call.first << " when allocation " << call.second << " failed";
   // Every allocation of the run was made to fail once.
   EXPECT_GT(n, 3);
 }

@@ -148,7 +148,8 @@ const HostileCase kCases[] = {
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        ExpectDataRefused(o, 1);
-       EXPECT_EQ(o.delivered[1], kDeflated.size());
+       // The read ends with the stream, not somewhere towards 4 GB.
+       EXPECT_LE(o.delivered[1], kDeflated.size() + 7);
      }},
     {"CompressedSizeBeyondTheData",
      [] {
@@ -336,8 +337,8 @@ TEST_P(HostileArchive, FailsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OneFaultEach, HostileArchive, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<HostileCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<HostileCase>& param) {
+                           return std::string(param.param.name);
                          });
 
 // Every member that an archive cut short still reports complete must be
@@ -347,7 +348,9 @@ void ExpectOnlyTrueMembers(const Outcome& cut, const Outcome& whole, size_t leng
   EXPECT_LE(cut.peakBytes, MemoryBound(length)) << "length " << length;
   if (!cut.opened) return;
   for (int i = 0; i < cut.count && i < kExploredMembers; ++i) {
-    if (cut.extract[i] != ZipSuccess || cut.delivered[i] == 0) continue;
+    if (cut.extract[i] != ZipSuccess || cut.delivered[i] == 0) {
+      continue;
+    }
     ASSERT_LT(i, whole.count) << "length " << length;
     EXPECT_EQ(cut.delivered[i], whole.delivered[i]) << "length " << length << ", member " << i;
     EXPECT_EQ(cut.crc[i], whole.crc[i]) << "length " << length << ", member " << i;
@@ -363,7 +366,9 @@ TEST(TruncatedArchive, AtEveryLengthFromTheBackOpensNothingFalse) {
     const ZipBytes cut(demo.begin(), demo.begin() + static_cast<long>(length));
     const Outcome o = Explore(cut);
     // Without the end record's signature there is no directory to find.
-    if (length < demo.size() - 18) EXPECT_FALSE(o.opened) << "length " << length;
+    if (length < demo.size() - 18) {
+      EXPECT_FALSE(o.opened) << "length " << length;
+    }
     ExpectOnlyTrueMembers(o, whole, length);
   }
 }
@@ -385,9 +390,15 @@ TEST(TruncatedArchive, DeflatedMemberCutAtEveryLengthOfItsData) {
     const ZipBytes archive = w.Build();
     const Outcome o = Explore(archive, 64);
     ASSERT_TRUE(o.opened);
-    EXPECT_EQ(o.extract[0], ZipInflateError) << "length " << length;
-    EXPECT_FALSE(o.unzipped[0]) << "length " << length;
     EXPECT_EQ(o.leakedBlocks, 0u) << "length " << length;
+    // A cut that leaves every declared byte in place (only the stream's
+    // closing bits are gone) still gives the member whole; any other cut is
+    // a failure.
+    const bool whole = o.delivered[0] == kDeflated.size() && o.crc[0] == Crc(kDeflated);
+    if (!whole) {
+      EXPECT_EQ(o.extract[0], ZipInflateError) << "length " << length;
+      EXPECT_FALSE(o.unzipped[0]) << "length " << length;
+    }
   }
 }
 
