@@ -88,12 +88,10 @@ bool IsUndefinedByte(unsigned value) {
   return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
 }
 
-bool IsHighSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(WCHAR unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// UTF-16 code units to Windows-1252 bytes.  A character the code page lacks
-// (a surrogate pair counts as one) and a lone surrogate each become one
-// default character.
+// UTF-16 code units to Windows-1252 bytes.  As on Windows, a single-byte
+// code page converts unit by unit: a character the code page lacks becomes
+// one default character, and so does each half of a surrogate pair.  (Unlike
+// Windows, no "best fit" look-alike is chosen for a missing character.)
 bool WideToAnsi(LPCWSTR source, int length, char defaultChar, std::string& ansi,
                 bool& usedDefault) {
   Converter converter(kCodePageName, kUtf16Name);
@@ -104,16 +102,14 @@ bool WideToAnsi(LPCWSTR source, int length, char defaultChar, std::string& ansi,
   usedDefault = false;
   while (!converter.Run(in, inLeft, ansi)) {
     const WCHAR* unit = reinterpret_cast<const WCHAR*>(in);
-    size_t skip = 1;
     if (IsUndefinedByte(unit[0])) {
       ansi.push_back(char(unit[0]));
     } else {
-      if (IsHighSurrogate(unit[0]) && inLeft >= 4 && IsLowSurrogate(unit[1])) skip = 2;
       ansi.push_back(defaultChar);
       usedDefault = true;
     }
-    in += 2 * skip;
-    inLeft -= 2 * skip;
+    in += 2;
+    inLeft -= 2;
   }
   return true;
 }

@@ -67,6 +67,8 @@ TEST(CodePage, CharactersTheCodePageLacksBecomeTheDefault) {
   } cases[] = {
       {"CJK", {0x4E2D, 'x', 0}, std::string("?x", 3), std::string("*x", 3)},
       {"lone surrogates", {0xD800, 'a', 0xDC00, 0}, std::string("?a?", 4), std::string("*a*", 4)},
+      {"surrogate pair, one default per unit", {0xD83D, 0xDE00, 0}, std::string("??", 3),
+       std::string("**", 3)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -44,8 +44,11 @@ TEST(MbString, CaseBlindComparisonFoldsAsciiLettersOnly) {
       {"ABC", "abd", 2, 0},     {"ABC", "abd", 3, -1},     {"abd", "ABC", 3, 1},
       {"ab", "AB", 10, 0},      {"ab\0x", "AB\0y", 4, 0},  {"a", "ab", 2, -1},
       {"xyz", "abc", 0, 0},     {"_", "a", 1, -1},         {"[", "A", 1, -1},
-      {"\xE9", "\xC9", 1, 1},   {"\xE9", "\xE9", 1, 0},    {"Z", "\xE0", 1, -1},
+      {"\xE9", "\xC9", 1, 1},   {"\xE9", "\xE9", 1, 0},    {"\xE9", "\xE9x", 2, -1},
   };
+  // The order of a byte above 0x7F against an ASCII one is left out: the
+  // run-time gives it by unsigned bytes, Wine's by signed ones, and callers
+  // here test only for equality.
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b << " over " << c.count);
     EXPECT_EQ(c.sign, Sign(_mbsnbicmp(U(c.a), U(c.b), c.count)));
