@@ -33,7 +33,12 @@ struct EndRecord {
 
 // Reads the end record at E and checks it; 0, -1 or -103 as the error.
 int32_t ReadEndRecord(ZipSource* source, DWORD position, EndRecord* end) {
-  int32_t error = position == 0 ? ReaderIoError : ReaderOk;
+  // Not found: the bytes at position 0 are no end record, so their numbers
+  // must not turn "no archive" into "bad archive".
+  if (position == 0) {
+    return ReaderIoError;
+  }
+  int32_t error = ReaderOk;
   if (ZipSourceSeek(source, static_cast<LONG>(position), 0) != 0) {
     error = ReaderIoError;
   }

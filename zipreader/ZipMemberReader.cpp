@@ -73,6 +73,32 @@ int InflatePiece(ZipMemberReader* reader, BYTE* out, DWORD room, DWORD* produced
   return result;
 }
 
+// After the declared size has been delivered, a deflate stream must end
+// there: one that goes on (runs long) or whose end is missing is damaged.
+int32_t FinishStream(ZipMemberReader* reader) {
+  z_stream& s = reader->stream;
+  if (s.total_in == 0 && s.avail_in == 0 && reader->compressedLeft == 0 && s.total_out == 0) {
+    return 0;  // an empty member stored without any stream
+  }
+  for (;;) {
+    if (s.avail_in == 0 && reader->compressedLeft > 0 && !Refill(reader)) {
+      return ReaderIoError;
+    }
+    BYTE spare;
+    s.next_out = &spare;
+    s.avail_out = 0;
+    const uInt before = s.avail_in;
+    const int result = inflate(&s, Z_SYNC_FLUSH);
+    if (result == Z_STREAM_END) {
+      reader->streamEnded = TRUE;
+      return 0;
+    }
+    if (result != Z_OK || (s.avail_in == before && reader->compressedLeft == 0)) {
+      return ReaderBadArchive;
+    }
+  }
+}
+
 }  // namespace
 
 int32_t VerifyLocalHeader(ZipArchiveState* state, DWORD* variableLength, DWORD* extraOffset,
@@ -158,6 +184,9 @@ int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length) {
   }
   // The count is returned as a signed number: deliver at most 2^31 - 1.
   const DWORD want = Smaller(Smaller(length, reader->uncompressedLeft), 0x7FFFFFFF);
+  if (length > 0 && want == 0 && reader->method != 0 && !reader->streamEnded) {
+    return FinishStream(reader);
+  }
   BYTE* out = static_cast<BYTE*>(buffer);
   DWORD count = 0;
   while (count < want) {
@@ -177,6 +206,7 @@ int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length) {
     const int result = InflatePiece(reader, out + count, room, &k);
     count += k;
     if (result == Z_STREAM_END) {
+      reader->streamEnded = TRUE;
       break;
     }
     if (result != Z_OK) {

@@ -25,6 +25,7 @@ struct ZipMemberReader {
   ZipSource* source;       // not owned
   DWORD method;            // 0 stored, otherwise deflated
   DWORD bytesBefore;
+  BOOL streamEnded;        // inflate reported the end of the deflate stream
 };
 
 // Checks the current member's local header.  Outputs: the length of its
@@ -38,8 +39,9 @@ int32_t BeginMemberRead(ZipArchiveState* state);
 // Delivers the member's next bytes at the start of `buffer`, at most
 // `length`.  Returns the count (0 only when nothing is left to deliver or
 // length is 0), or a negative result: ReaderIoError, zlib's error,
-// ReaderBadArchive when the data ends before the declared size,
-// ReaderBadParameter with no member open.
+// ReaderBadArchive when the data ends before the declared size (or, for a
+// deflated member, when its stream does not end where the declared size
+// does), ReaderBadParameter with no member open.
 int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length);
 // Ends the read: ReaderCrcMismatch when the member was delivered whole and
 // its CRC-32 differs, else 0; ReaderBadParameter with no member open.
