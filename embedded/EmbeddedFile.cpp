@@ -111,6 +111,10 @@ int CEmbeddedFile::SeekToEnd() { return Seek(0, 2); }
 void CEmbeddedFile::AttachBuffer(BYTE* bytes, int length) {
   // A negative length would make every later size computation wrap.
   if (bytes == nullptr || length <= 0) return;
+  // Attaching is meant for a closed object; an open one is closed first, so
+  // that what it owned (a buffer, a subclass's text) is released rather than
+  // lost, and reading starts at the first attached byte.
+  if (m_bOpen) Close();
   m_nLength = length;
   m_pBuffer = bytes;
   m_bTextMode = FALSE;

@@ -42,7 +42,8 @@ class CEmbeddedFile {
   virtual int SeekToStart();
   virtual int SeekToEnd();
   // Reads `length` caller-owned bytes in place.  Null bytes or a length not
-  // above 0 do nothing.  Meant for a closed object.
+  // above 0 do nothing.  Meant for a closed object; an open one is closed
+  // first (through the virtual Close).
   virtual void AttachBuffer(BYTE* bytes, int length);
 
   int GetLength() const { return m_nLength; }

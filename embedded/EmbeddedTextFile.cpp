@@ -37,6 +37,14 @@ void CEmbeddedTextFile::Close() {
   m_pText = nullptr;
 }
 
+// The text operations never use the base byte buffer, and the ownership
+// flag is about to describe the text: let go of the buffer first, so that a
+// caller's attached bytes are never released as the object's own.
+void CEmbeddedTextFile::DropByteBuffer() {
+  if (m_pBuffer != nullptr && !m_bNotOwned) delete[] m_pBuffer;
+  m_pBuffer = nullptr;
+}
+
 BOOL CEmbeddedTextFile::SetText(const void* bytes, int count, int conversion, int bomOption) {
   if (bytes == nullptr || count <= 0) return FALSE;
   m_bTextMode = TRUE;
@@ -44,6 +52,8 @@ BOOL CEmbeddedTextFile::SetText(const void* bytes, int count, int conversion, in
   m_nBomOption = bomOption;
   if (m_pText != nullptr && !m_bNotOwned) delete[] m_pText;
   m_pText = nullptr;
+
+  DropByteBuffer();
 
   BYTE* work = NewZeroed(size_t(count) + kZeroTail);
   memcpy(work, bytes, size_t(count));
@@ -139,6 +149,7 @@ CEmbeddedTextFile& CEmbeddedTextFile::operator=(const CEmbeddedTextFile& other) 
   if (m_pText == other.m_pText) return *this;
   if (m_pText != nullptr && !m_bNotOwned) delete[] m_pText;
   m_pText = nullptr;
+  DropByteBuffer();
   if (other.m_bNotOwned) {
     m_pText = other.m_pText;
   } else if (other.m_pText != nullptr) {

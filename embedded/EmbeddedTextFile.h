@@ -52,6 +52,7 @@ class CEmbeddedTextFile : public CEmbeddedFile {
   int m_nConversion;
 
  private:
+  void DropByteBuffer();
   void ConvertToUtf16(const BYTE* source, BOOL addMark);
   void ConvertToAnsi(const BYTE* source);
   void CopyBytes(const BYTE* work, int count, BOOL hasMark, int bomOption);

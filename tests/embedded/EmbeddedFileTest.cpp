@@ -199,6 +199,16 @@ TEST(EmbeddedFileBuffers, AttachIgnoresMissingBytesAndLengthsNotAboveZero) {
   }
 }
 
+TEST(EmbeddedFileBuffers, AttachToAnOpenObjectReleasesWhatItOwned) {
+  BYTE bytes[] = {'a', 'b', 'c'};
+  CEmbeddedFile file;
+  ASSERT_TRUE(file.Open(nullptr, MAKEINTRESOURCEA(101), "BINARY"));
+  file.Seek(7, 0);
+  file.AttachBuffer(bytes, 3);  // the sanitizers see the copy released
+  EXPECT_EQ(0, file.GetPosition());
+  EXPECT_EQ(3, file.Read(nullptr, 0));
+}
+
 TEST(EmbeddedFileBuffers, DuplicateIsAMallocCopyWithTwoZeroBytes) {
   BYTE bytes[] = {'x', 'y', 'z'};
   CEmbeddedFile file;

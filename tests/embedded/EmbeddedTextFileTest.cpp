@@ -231,6 +231,30 @@ TEST(EmbeddedTextFileSetText, ByteLevelCallsRefuseAText) {
   EXPECT_STREQ("c", destination);
 }
 
+// Bytes attached to a text object stay the caller's, whatever the object
+// does next (the sanitizers see a wrong release); a text it owned is
+// released when bytes are attached.
+TEST(EmbeddedTextFileOwnership, AttachedBytesAreNeverReleasedAsText) {
+  BYTE bytes[] = {'a', 'b', 'c'};
+  {
+    CTestText text;
+    ASSERT_TRUE(Set(text, "owned", ConvertNone, BomKeep));
+    text.AttachBuffer(bytes, 3);
+    EXPECT_EQ(nullptr, text.Text());
+    ASSERT_TRUE(Set(text, "next", ConvertNone, BomKeep));
+    EXPECT_EQ((std::vector<std::string>{"next"}), AllLines(text));
+  }
+  {
+    CEmbeddedTextFile source;
+    CEmbeddedTextFile target;
+    ASSERT_TRUE(Set(source, "copied", ConvertNone, BomKeep));
+    target.AttachBuffer(bytes, 3);
+    target = source;
+    EXPECT_EQ((std::vector<std::string>{"copied"}), AllLines(target));
+  }
+  EXPECT_EQ(0, memcmp(bytes, "abc", 3));
+}
+
 TEST(EmbeddedTextFileCopy, OwnedTextIsCopiedAndOutlivesItsSource) {
   CEmbeddedTextFile copy;
   {
