@@ -1,7 +1,8 @@
 // CEmbeddedTextFile::SetText with every conversion and byte-order-mark
 // option (and one value outside each set), then ReadLine to the end with a
 // small and a large capacity, and a copy read the same way.  The first byte
-// picks the small capacity; the rest is the text.
+// picks the conversion (bits 0-1), the option (bits 2-3) and the small
+// capacity (bits 4-7); the rest is the text.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -35,25 +36,23 @@ void ReadAll(CEmbeddedTextFile& file, int capacity) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  const int smallCapacity = 1 + data[0] % 16;
+  const int conversion = data[0] & 3;
+  const int bom = (data[0] >> 2) & 3;
+  const int smallCapacity = 1 + (data[0] >> 4);
   std::vector<BYTE> text(data + 1, data + size);
-  const int count = static_cast<int>(text.size());
-  for (int conversion = 0; conversion < 4; ++conversion) {
-    for (int bom = 0; bom < 4; ++bom) {
-      CEmbeddedTextFile file;
-      if (!file.SetText(text.data(), count, conversion, bom)) continue;
-      ReadAll(file, smallCapacity);
-      ReadAll(file, 4096);
-      CEmbeddedTextFile copy;
-      copy = file;
-      ReadAll(copy, smallCapacity);
-      CEmbeddedTextFile second;
-      second = copy;
-      CEmbeddedTextFile& alias = copy;
-      copy = alias;  // assigning an object to itself keeps its text
-      ReadAll(second, 4096);
-      free(file.DuplicateBuffer());  // refused in text mode, or a copy
-    }
-  }
+  CEmbeddedTextFile file;
+  if (!file.SetText(text.data(), static_cast<int>(text.size()), conversion, bom)) return 0;
+  ReadAll(file, smallCapacity);
+  ReadAll(file, 4096);
+  CEmbeddedTextFile copy;
+  copy = file;
+  ReadAll(copy, smallCapacity);
+  CEmbeddedTextFile second;
+  second = copy;
+  CEmbeddedTextFile& alias = copy;
+  copy = alias;  // assigning an object to itself keeps its text
+  ReadAll(second, 4096);
+  ReadAll(copy, 4096);
+  free(file.DuplicateBuffer());  // refused in text mode
   return 0;
 }

@@ -56,15 +56,20 @@ std::vector<Seed> Archives() {
   return seeds;
 }
 
+// The first byte of a text seed picks conversion, mark option and small
+// capacity (see FuzzTextFile.cpp); every pair of the first two comes up.
 std::vector<Seed> Texts() {
   const std::string utf16("\xFF\xFEL\0i\0n\0e\0\r\0\n\0t\0w\0o\0", 20);
-  return {
-      {"crlf.txt", std::string("\x05one\r\ntwo\r\n\r\nthree")},
-      {"mixed.txt", std::string("\x10" "a\rb\nc\n\rd\r\n\xE9t\xE9\n")},
-      {"long-line.txt", std::string("\x02") + std::string(300, 'z') + "\nend"},
-      {"utf16.txt", std::string("\x03") + utf16},
-      {"bom-ansi.txt", std::string("\x07\xFF\xFEmarked\n")},
-  };
+  const std::vector<std::string> texts = {
+      "one\r\ntwo\r\n\r\nthree", "a\rb\nc\n\rd\r\n\xE9t\xE9\n",
+      std::string(300, 'z') + "\nend", utf16, "\xFF\xFEmarked\n"};
+  std::vector<Seed> seeds;
+  for (int options = 0; options < 16; ++options) {
+    const size_t which = static_cast<size_t>(options) % texts.size();
+    const char selector = static_cast<char>(options | (options * 5 % 16) << 4);
+    seeds.push_back({"text-" + std::to_string(options), selector + texts[which]});
+  }
+  return seeds;
 }
 
 std::string Encipher(const std::string& plain, const unsigned char* key) {
