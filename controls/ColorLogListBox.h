@@ -40,9 +40,13 @@ public:
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     virtual int CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct);
 
-protected:
+    // The context menu's commands: select every line; copy the selected
+    // lines' texts to the clipboard, each ended by a line feed, tabs as
+    // blanks, lines without text left out.
     afx_msg void SelectAllLines();
     afx_msg void CopySelectedLines();
+
+protected:
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     DECLARE_MESSAGE_MAP()
 

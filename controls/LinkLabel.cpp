@@ -60,7 +60,8 @@ CLinkLabel::~CLinkLabel()
     m_fontNormal.DeleteObject();
     if (m_brBackground.GetSafeHandle() != NULL)
         m_brBackground.DeleteObject();
-    m_toolTip.DestroyWindow();
+    if (m_toolTip.GetSafeHwnd() != NULL)
+        m_toolTip.DestroyWindow();
 }
 
 void CLinkLabel::PreSubclassWindow()
@@ -261,7 +262,7 @@ BOOL CLinkLabel::PreTranslateMessage(MSG* pMsg)
 {
     // The tooltip learns of the mouse only through the messages relayed here.
     if (m_toolTip.GetSafeHwnd() != NULL)
-        ::SendMessageA(m_toolTip.GetSafeHwnd(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(pMsg));
+        m_toolTip.RelayEvent(pMsg);
     return CStatic::PreTranslateMessage(pMsg);
 }
 

@@ -12,43 +12,6 @@
 
 namespace {
 
-const char PrivateClasses[] = "Software\\PandrelControlsTest\\Classes";
-
-// HKEY_CLASSES_ROOT of this process, redirected to an empty private key.
-class PrivateClassesRoot {
-public:
-    PrivateClassesRoot()
-    {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, PrivateClasses);
-        ::RegCreateKeyExA(HKEY_CURRENT_USER, PrivateClasses, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &m_hKey, NULL);
-        ::RegOverridePredefKey(HKEY_CLASSES_ROOT, m_hKey);
-    }
-    ~PrivateClassesRoot()
-    {
-        ::RegOverridePredefKey(HKEY_CLASSES_ROOT, NULL);
-        ::RegCloseKey(m_hKey);
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, PrivateClasses);
-    }
-    // Sets the default value of a key below the root, with or without its NUL.
-    void SetDefault(const std::string& strKey, const std::string& strValue, bool bWithNul = true)
-    {
-        HKEY hKey = NULL;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(m_hKey, strKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL));
-        const DWORD cb = static_cast<DWORD>(strValue.size() + (bWithNul ? 1 : 0));
-        ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExA(hKey, NULL, 0, REG_SZ, reinterpret_cast<const BYTE*>(strValue.c_str()), cb));
-        ::RegCloseKey(hKey);
-    }
-    // Registers the recorder as the browser for ".htm" with this command.
-    void SetHtmCommand(const std::string& strCommand)
-    {
-        SetDefault(".htm", "PandrelTestPage");
-        SetDefault("PandrelTestPage\\shell\\open\\command", strCommand);
-    }
-
-private:
-    HKEY m_hKey = NULL;
-};
-
 class OpenUrlTest : public ::testing::Test {
 protected:
     PrivateClassesRoot m_classes;

@@ -175,3 +175,42 @@ std::string UrlRecording::WaitForLine() const
     }, 10000);
     return strLine;
 }
+
+namespace {
+const char PrivateClasses[] = "Software\\PandrelControlsTest\\Classes";
+}
+
+PrivateClassesRoot::PrivateClassesRoot()
+{
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, PrivateClasses);
+    ::RegCreateKeyExA(HKEY_CURRENT_USER, PrivateClasses, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &m_hKey, NULL);
+    ::RegOverridePredefKey(HKEY_CLASSES_ROOT, m_hKey);
+}
+
+PrivateClassesRoot::~PrivateClassesRoot()
+{
+    ::RegOverridePredefKey(HKEY_CLASSES_ROOT, NULL);
+    ::RegCloseKey(m_hKey);
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, PrivateClasses);
+}
+
+void PrivateClassesRoot::SetDefault(const std::string& strKey, const std::string& strValue, bool bWithNul)
+{
+    HKEY hKey = NULL;
+    if (::RegCreateKeyExA(m_hKey, strKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) != ERROR_SUCCESS)
+        return;
+    const DWORD cb = static_cast<DWORD>(strValue.size() + (bWithNul ? 1 : 0));
+    ::RegSetValueExA(hKey, NULL, 0, REG_SZ, reinterpret_cast<const BYTE*>(strValue.c_str()), cb);
+    ::RegCloseKey(hKey);
+}
+
+void PrivateClassesRoot::SetHtmCommand(const std::string& strCommand)
+{
+    SetDefault(".htm", "PandrelTestPage");
+    SetDefault("PandrelTestPage\\shell\\open\\command", strCommand);
+}
+
+void PrivateClassesRoot::RemoveHtm()
+{
+    ::RegDeleteTreeA(m_hKey, ".htm");
+}

@@ -55,3 +55,21 @@ public:
 private:
     std::string m_strPath;
 };
+
+// HKEY_CLASSES_ROOT of this process, redirected to an empty private key for
+// the object's life, so that tests register commands without touching the
+// prefix's own classes.
+class PrivateClassesRoot {
+public:
+    PrivateClassesRoot();
+    ~PrivateClassesRoot();
+    // Sets the default value of a key below the root, with or without its NUL.
+    void SetDefault(const std::string& strKey, const std::string& strValue, bool bWithNul = true);
+    // Registers this command as the browser for ".htm" files.
+    void SetHtmCommand(const std::string& strCommand);
+    // Removes the ".htm" registration.
+    void RemoveHtm();
+
+private:
+    HKEY m_hKey = NULL;
+};
