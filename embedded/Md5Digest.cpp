@@ -18,15 +18,21 @@ inline void StoreWord(BYTE* p, uint32_t w) {
 
 inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-// The four round functions in forms that need fewest operations; each equals
-// the RFC 1321 definition bit for bit.
+// Round functions F, H and I in forms that need fewest operations; each
+// equals the RFC 1321 definition bit for bit.  G is spread over its step.
 inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
-inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) { return y ^ (z & (x ^ y)); }
 inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
 inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
 
 #define MD5_STEP(f, a, b, c, d, word, constant, shift) \
-  a += f(b, c, d) + (word) + (constant);               \
+  a += (word) + (constant) + f(b, c, d);               \
+  a = RotateLeft(a, shift) + b
+
+// G(b, c, d) = (b & d) | (c & ~d).  Its two halves never share a set bit, so
+// their sum equals their OR, and the additions need not wait for both.
+#define MD5_STEP_G(a, b, c, d, word, constant, shift) \
+  a += (word) + (constant) + (~(d) & (c));            \
+  a += (d) & (b);                                     \
   a = RotateLeft(a, shift) + b
 
 // The MD5 compression function over `count` consecutive 64-byte blocks.
@@ -54,22 +60,22 @@ void Compress(DWORD state[4], const BYTE* data, size_t count) {
     MD5_STEP(F, c, d, a, b, x[14], 0xa679438e, 17);
     MD5_STEP(F, b, c, d, a, x[15], 0x49b40821, 22);
 
-    MD5_STEP(G, a, b, c, d, x[1], 0xf61e2562, 5);
-    MD5_STEP(G, d, a, b, c, x[6], 0xc040b340, 9);
-    MD5_STEP(G, c, d, a, b, x[11], 0x265e5a51, 14);
-    MD5_STEP(G, b, c, d, a, x[0], 0xe9b6c7aa, 20);
-    MD5_STEP(G, a, b, c, d, x[5], 0xd62f105d, 5);
-    MD5_STEP(G, d, a, b, c, x[10], 0x02441453, 9);
-    MD5_STEP(G, c, d, a, b, x[15], 0xd8a1e681, 14);
-    MD5_STEP(G, b, c, d, a, x[4], 0xe7d3fbc8, 20);
-    MD5_STEP(G, a, b, c, d, x[9], 0x21e1cde6, 5);
-    MD5_STEP(G, d, a, b, c, x[14], 0xc33707d6, 9);
-    MD5_STEP(G, c, d, a, b, x[3], 0xf4d50d87, 14);
-    MD5_STEP(G, b, c, d, a, x[8], 0x455a14ed, 20);
-    MD5_STEP(G, a, b, c, d, x[13], 0xa9e3e905, 5);
-    MD5_STEP(G, d, a, b, c, x[2], 0xfcefa3f8, 9);
-    MD5_STEP(G, c, d, a, b, x[7], 0x676f02d9, 14);
-    MD5_STEP(G, b, c, d, a, x[12], 0x8d2a4c8a, 20);
+    MD5_STEP_G(a, b, c, d, x[1], 0xf61e2562, 5);
+    MD5_STEP_G(d, a, b, c, x[6], 0xc040b340, 9);
+    MD5_STEP_G(c, d, a, b, x[11], 0x265e5a51, 14);
+    MD5_STEP_G(b, c, d, a, x[0], 0xe9b6c7aa, 20);
+    MD5_STEP_G(a, b, c, d, x[5], 0xd62f105d, 5);
+    MD5_STEP_G(d, a, b, c, x[10], 0x02441453, 9);
+    MD5_STEP_G(c, d, a, b, x[15], 0xd8a1e681, 14);
+    MD5_STEP_G(b, c, d, a, x[4], 0xe7d3fbc8, 20);
+    MD5_STEP_G(a, b, c, d, x[9], 0x21e1cde6, 5);
+    MD5_STEP_G(d, a, b, c, x[14], 0xc33707d6, 9);
+    MD5_STEP_G(c, d, a, b, x[3], 0xf4d50d87, 14);
+    MD5_STEP_G(b, c, d, a, x[8], 0x455a14ed, 20);
+    MD5_STEP_G(a, b, c, d, x[13], 0xa9e3e905, 5);
+    MD5_STEP_G(d, a, b, c, x[2], 0xfcefa3f8, 9);
+    MD5_STEP_G(c, d, a, b, x[7], 0x676f02d9, 14);
+    MD5_STEP_G(b, c, d, a, x[12], 0x8d2a4c8a, 20);
 
     MD5_STEP(H, a, b, c, d, x[5], 0xfffa3942, 4);
     MD5_STEP(H, d, a, b, c, x[8], 0x8771f681, 11);
@@ -117,6 +123,7 @@ void Compress(DWORD state[4], const BYTE* data, size_t count) {
 }
 
 #undef MD5_STEP
+#undef MD5_STEP_G
 
 // Two capital hexadecimal digits for every byte value, so that the text of a
 // digest is 16 table look-ups rather than 16 formatted prints.
@@ -188,16 +195,20 @@ BOOL CMd5Digest::UpdateString(const char* text) {
 
 const BYTE* CMd5Digest::Final() {
   if (!m_bInProgress) return nullptr;
-  // Close the message: 0x80, zeros up to 56 bytes into a block, then the
-  // 64-bit bit count, low byte first.
-  const DWORD filled = (m_adwBitCount[0] >> 3) & 63;
-  BYTE tail[128] = {0};
-  memcpy(tail, m_abBlock, filled);
-  tail[filled] = 0x80;
-  const DWORD tailLength = filled < 56 ? 64 : 128;
-  StoreWord(tail + tailLength - 8, m_adwBitCount[0]);
-  StoreWord(tail + tailLength - 4, m_adwBitCount[1]);
-  Compress(m_adwState, tail, tailLength / 64);
+  // Close the message: 0x80, zeros up to 56 bytes into a block (into the
+  // next block when fewer than 9 bytes are free), then the 64-bit bit count,
+  // low byte first.
+  DWORD filled = (m_adwBitCount[0] >> 3) & 63;
+  m_abBlock[filled++] = 0x80;
+  if (filled > 56) {
+    memset(m_abBlock + filled, 0, 64 - filled);
+    Compress(m_adwState, m_abBlock, 1);
+    filled = 0;
+  }
+  memset(m_abBlock + filled, 0, 56 - filled);
+  StoreWord(m_abBlock + 56, m_adwBitCount[0]);
+  StoreWord(m_abBlock + 60, m_adwBitCount[1]);
+  Compress(m_adwState, m_abBlock, 1);
 
   for (int i = 0; i < 4; ++i) StoreWord(m_abDigest + 4 * i, m_adwState[i]);
   WriteHexDigest();
