@@ -1,0 +1,159 @@
+// Tests of the real PandrelPt3.exe that need answers from inside its own
+// thread (the system menu, its GDI and USER objects), given by the probe
+// hook, and the memory test of many commands in a row.
+#include "tests/app/DemoProgram.h"
+#include "tests/app/ExpectedLog.h"
+#include "tests/app/ProbeClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const int kLog = 1001;
+const int kListEntries = 1006;
+const int kFindEntries = 1007;
+const int kViewContents = 1008;
+const int kFindText = 1009;
+const int kEntryIndex = 1010;
+const int kUseEncrypted = 1012;
+const UINT kAboutCommand = 16;
+const WPARAM kClearLog = 0xE120;  // ID_EDIT_CLEAR of the log's context menu
+
+class DemoProgramProbeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_program.Start()) << "the program did not start"; }
+
+    CDemoProgram m_program;
+};
+
+TEST_F(DemoProgramProbeTest, SystemMenuEndsWithTheAboutEntryThatOpensTheCentredAboutBox)
+{
+    CProbeClient probe(m_program);
+    ASSERT_TRUE(probe.IsReady());
+    const ProbeBlock* menu = probe.Ask(ProbeSystemMenu);
+    ASSERT_NE(nullptr, menu);
+    const int count = menu->menuItemCount;
+    ASSERT_GE(count, 2);
+    EXPECT_NE(0u, menu->menuItems[count - 2].type & MFT_SEPARATOR);
+    EXPECT_EQ(kAboutCommand, menu->menuItems[count - 1].id);
+    EXPECT_STREQ("&About Pandrel Part 3...", menu->menuItems[count - 1].text);
+
+    // Choosing the entry sends the command; posted, so that the About box's
+    // own modal loop does not hold this thread.
+    PostMessageW(m_program.Dialog(), WM_SYSCOMMAND, kAboutCommand, 0);
+    HWND about = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (about = m_program.FindOwnedDialog(L"About Pandrel Part 3")) != NULL; }));
+    EXPECT_EQ(m_program.Dialog(), GetWindow(about, GW_OWNER));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(m_program.Dialog()); })) << "the main dialog takes input";
+
+    RECT main, box;
+    GetWindowRect(m_program.Dialog(), &main);
+    GetWindowRect(about, &box);
+    EXPECT_LE(std::abs((main.left + main.right) / 2 - (box.left + box.right) / 2), 1);
+    EXPECT_LE(std::abs((main.top + main.bottom) / 2 - (box.top + box.bottom) / 2), 1);
+    EXPECT_NE(nullptr, GetDlgItem(about, 1000)) << "the link label";
+
+    HWND ok = GetDlgItem(about, IDOK);
+    ASSERT_NE(nullptr, ok);
+    SendMessageTimeoutW(ok, BM_CLICK, 0, 0, SMTO_NORMAL, 20000, NULL);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); })) << "OK did not close the About box";
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(m_program.Dialog()) != FALSE; }));
+    // The main dialog works again.
+    const int before = m_program.LogCount();
+    ASSERT_TRUE(m_program.Click(kListEntries));
+    EXPECT_EQ(Listing(true), m_program.LinesFrom(before));
+}
+
+bool IsEncrypted(const CDemoProgram& program)
+{
+    return SendMessageW(program.Control(kUseEncrypted), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// One round of five commands over every path that makes or frees
+// something: the three commands, a message-box exit (which in encrypted
+// mode holds a deciphered archive) and a directory; in encrypted mode or on
+// the plain archive.  The log is cleared at the end, so that its lines do
+// not count.
+bool RunRound(CDemoProgram& program, bool encrypted)
+{
+    bool ok = true;
+    if (IsEncrypted(program) != encrypted)
+        ok = program.Click(kUseEncrypted);
+    program.SetText(kFindText, "test2");
+    program.SetMatchMode(2);
+    ok = program.Click(kListEntries) && ok;
+    ok = program.Click(kFindEntries) && ok;
+    program.SetText(kEntryIndex, "6");
+    ok = program.Click(kViewContents) && ok;
+    program.SetText(kEntryIndex, "11");
+    std::string text;
+    ok = program.ClickAnsweringMessageBox(kViewContents, text) && ok;
+    program.SetText(kEntryIndex, "3");
+    ok = program.Click(kViewContents) && ok;
+    SendMessageW(program.Control(kLog), WM_COMMAND, kClearLog, 0);
+    return ok && program.LogCount() == 0;
+}
+
+const int kCommandsPerRound = 5;
+const int kRounds = 200;  // a thousand commands
+
+TEST_F(DemoProgramProbeTest, AThousandCommandsLeaveNoMemoryBehind)
+{
+    ASSERT_TRUE(RunRound(m_program, false));  // caches and the heap settle
+    ASSERT_TRUE(RunRound(m_program, true));
+    const SIZE_T before = m_program.PrivateBytes();
+    ASSERT_NE(0u, before);
+    for (int round = 0; round < kRounds; ++round)
+        ASSERT_TRUE(RunRound(m_program, round % 2 == 0)) << "round " << round;
+    const SIZE_T after = m_program.PrivateBytes();
+    std::printf("private memory: %lu bytes before, %lu bytes after %d commands (%+ld)\n",
+                static_cast<unsigned long>(before), static_cast<unsigned long>(after), kRounds * kCommandsPerRound,
+                static_cast<long>(after) - static_cast<long>(before));
+    RecordProperty("PrivateBytesBefore", static_cast<int>(before));
+    RecordProperty("PrivateBytesAfter", static_cast<int>(after));
+    // One deciphered archive lost per command would be 2 MB, one member's
+    // bytes per View some 100 KB; allow a few pages of heap settling.
+    EXPECT_LE(after, before + 16 * 1024);
+}
+
+TEST_F(DemoProgramProbeTest, CommandsAndTheAboutBoxLeaveNoGdiOrUserObjects)
+{
+    CProbeClient probe(m_program);
+    ASSERT_TRUE(probe.IsReady());
+    // The first round and About box make what the program keeps for good.
+    ASSERT_TRUE(RunRound(m_program, false));
+    ASSERT_TRUE(RunRound(m_program, true));
+    PostMessageW(m_program.Dialog(), WM_SYSCOMMAND, kAboutCommand, 0);
+    HWND about = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (about = m_program.FindOwnedDialog(L"About Pandrel Part 3")) != NULL; }));
+    PostMessageW(about, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }));
+
+    const ProbeBlock* counts = probe.Ask(ProbeObjectCounts);
+    ASSERT_NE(nullptr, counts);
+    const DWORD gdiBefore = counts->gdiObjects;
+    const DWORD userBefore = counts->userObjects;
+    ASSERT_NE(0u, gdiBefore);
+    ASSERT_NE(0u, userBefore);
+
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(RunRound(m_program, round % 2 == 0));
+        PostMessageW(m_program.Dialog(), WM_SYSCOMMAND, kAboutCommand, 0);
+        ASSERT_TRUE(WaitFor([&] { return (about = m_program.FindOwnedDialog(L"About Pandrel Part 3")) != NULL; }));
+        PostMessageW(about, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }));
+    }
+    counts = probe.Ask(ProbeObjectCounts);
+    ASSERT_NE(nullptr, counts);
+    std::printf("GDI objects: %lu before, %lu after; USER objects: %lu before, %lu after (%d commands, 20 About boxes)\n",
+                static_cast<unsigned long>(gdiBefore), static_cast<unsigned long>(counts->gdiObjects),
+                static_cast<unsigned long>(userBefore), static_cast<unsigned long>(counts->userObjects),
+                20 * kCommandsPerRound);
+    EXPECT_EQ(gdiBefore, counts->gdiObjects);
+    EXPECT_EQ(userBefore, counts->userObjects);
+}
+
+}  // namespace
