@@ -1,6 +1,5 @@
 #include "embedded/EncryptedEmbeddedFile.h"
 
-#include <climits>
 #include <cstring>
 #include <new>
 
@@ -17,23 +16,27 @@ CEncryptedEmbeddedFile::~CEncryptedEmbeddedFile() { CEmbeddedFile::Close(); }
 
 BOOL CEncryptedEmbeddedFile::DecryptBuffer(const BYTE* source, int length, const BYTE* key) {
   if (!m_bOpen || source == nullptr || length <= 0 || key == nullptr) return FALSE;
+  const size_t whole = size_t(length) / 8;
+  const size_t tail = size_t(length) % 8;
   // Whole blocks: the length raised to the next multiple of 8.
-  const size_t padded = (size_t(length) + 7) & ~size_t(7);
+  const size_t padded = 8 * whole + (tail > 0 ? 8 : 0);
 
-  BYTE* work = new (std::nothrow) BYTE[padded + kZeroTail];
-  if (work == nullptr) return FALSE;
-  memset(work, 0, padded + kZeroTail);
-  memcpy(work, source, size_t(length));
-
-  // The source may be the object's own buffer: its bytes are in the working
-  // copy now.
-  if (m_pBuffer != nullptr && !m_bNotOwned) delete[] m_pBuffer;
-  m_pBuffer = nullptr;
-  BYTE* plain = new BYTE[padded + kZeroTail];
+  // The new buffer is made before anything is released, so that a failure
+  // leaves the object as it was.
+  BYTE* plain = new (std::nothrow) BYTE[padded + kZeroTail];
+  if (plain == nullptr) return FALSE;
+  // Blocks are read straight from the source, which stays valid until the
+  // old buffer (it may be the source) is released below.  A short last block
+  // is deciphered as if zero bytes followed it.
+  XteaDecipherBlocks(key, source, plain, DWORD(whole));
+  if (tail > 0) {
+    BYTE last[8] = {0};
+    memcpy(last, source + 8 * whole, tail);
+    XteaDecipherBlock(key, last, plain + 8 * whole);
+  }
   memset(plain + padded, 0, kZeroTail);
-  XteaDecipherBlocks(key, work, plain, DWORD(padded / 8));
-  delete[] work;
 
+  if (m_pBuffer != nullptr && !m_bNotOwned) delete[] m_pBuffer;
   m_pBuffer = plain;
   m_bNotOwned = FALSE;
   m_nLength = length;

@@ -18,7 +18,8 @@ class CEncryptedEmbeddedFile : public CEmbeddedFile {
   // `source` (which may be the object's own buffer) under the 16-byte `key`.
   // A length that is not a multiple of 8 is deciphered as if zero bytes
   // followed up to the next multiple.  FALSE, with nothing changed, when the
-  // object is closed, source or key is null, or the length is not above 0.
+  // object is closed, source or key is null, the length is not above 0, or
+  // the new buffer cannot be allocated.
   virtual BOOL DecryptBuffer(const BYTE* source, int length, const BYTE* key);
   // Open, then DecryptBuffer of the loaded bytes.  FALSE with the object
   // closed for a null argument or a resource that cannot be loaded; FALSE

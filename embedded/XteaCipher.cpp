@@ -28,41 +28,54 @@ inline XteaKey LoadKey(const BYTE* key) {
   return result;
 }
 
-// Blocks deciphered side by side.  The key words each round uses depend on
-// the running sum alone, never on the data, so the lanes run in lock step and
-// the compiler maps them onto vector registers where the target has them.
-const int kLanes = 8;
+// The value each half-cycle of deciphering mixes in, sum plus a key word,
+// depends on the key alone: worked out once per call, two per cycle.
+struct RoundKeys {
+  uint32_t r[2 * kCycles];
+};
+
+RoundKeys DecipherRoundKeys(const XteaKey& key) {
+  RoundKeys keys;
+  uint32_t sum = kDecipherSum;
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    keys.r[2 * cycle] = sum + key.k[(sum >> 11) & 3];
+    sum -= kDelta;
+    keys.r[2 * cycle + 1] = sum + key.k[sum & 3];
+  }
+  return keys;
+}
+
+void DecipherOne(const RoundKeys& keys, const BYTE* source, BYTE* destination) {
+  uint32_t w0 = LoadWord(source);
+  uint32_t w1 = LoadWord(source + 4);
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    w1 -= (((w0 << 4) ^ (w0 >> 5)) + w0) ^ keys.r[2 * cycle];
+    w0 -= (((w1 << 4) ^ (w1 >> 5)) + w1) ^ keys.r[2 * cycle + 1];
+  }
+  StoreWord(destination, w0);
+  StoreWord(destination + 4, w1);
+}
+
+// Blocks deciphered side by side.  The round keys do not depend on the
+// data, so the lanes run in lock step and the compiler maps them onto vector
+// registers where the target has them (16 lanes measured fastest with SSE2).
+const int kLanes = 16;
 typedef uint32_t Lanes __attribute__((vector_size(kLanes * sizeof(uint32_t))));
 
-void DecipherLanes(const XteaKey& key, const BYTE* source, BYTE* destination) {
+void DecipherLanes(const RoundKeys& keys, const BYTE* source, BYTE* destination) {
   Lanes w0, w1;
   for (int lane = 0; lane < kLanes; ++lane) {
     w0[lane] = LoadWord(source + 8 * lane);
     w1[lane] = LoadWord(source + 8 * lane + 4);
   }
-  uint32_t sum = kDecipherSum;
   for (int cycle = 0; cycle < kCycles; ++cycle) {
-    w1 -= (((w0 << 4) ^ (w0 >> 5)) + w0) ^ (sum + key.k[(sum >> 11) & 3]);
-    sum -= kDelta;
-    w0 -= (((w1 << 4) ^ (w1 >> 5)) + w1) ^ (sum + key.k[sum & 3]);
+    w1 -= (((w0 << 4) ^ (w0 >> 5)) + w0) ^ keys.r[2 * cycle];
+    w0 -= (((w1 << 4) ^ (w1 >> 5)) + w1) ^ keys.r[2 * cycle + 1];
   }
   for (int lane = 0; lane < kLanes; ++lane) {
     StoreWord(destination + 8 * lane, w0[lane]);
     StoreWord(destination + 8 * lane + 4, w1[lane]);
   }
-}
-
-void DecipherOne(const XteaKey& key, const BYTE* source, BYTE* destination) {
-  uint32_t w0 = LoadWord(source);
-  uint32_t w1 = LoadWord(source + 4);
-  uint32_t sum = kDecipherSum;
-  for (int cycle = 0; cycle < kCycles; ++cycle) {
-    w1 -= (((w0 << 4) ^ (w0 >> 5)) + w0) ^ (sum + key.k[(sum >> 11) & 3]);
-    sum -= kDelta;
-    w0 -= (((w1 << 4) ^ (w1 >> 5)) + w1) ^ (sum + key.k[sum & 3]);
-  }
-  StoreWord(destination, w0);
-  StoreWord(destination + 4, w1);
 }
 
 }  // namespace
@@ -81,16 +94,27 @@ void XteaEncipherBlock(const BYTE* key, const BYTE* source, BYTE* destination) {
   StoreWord(destination + 4, w1);
 }
 
+// Written out as published: the reference the faster paths must equal.
 void XteaDecipherBlock(const BYTE* key, const BYTE* source, BYTE* destination) {
-  DecipherOne(LoadKey(key), source, destination);
+  const XteaKey k = LoadKey(key);
+  uint32_t w0 = LoadWord(source);
+  uint32_t w1 = LoadWord(source + 4);
+  uint32_t sum = kDecipherSum;
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    w1 -= (((w0 << 4) ^ (w0 >> 5)) + w0) ^ (sum + k.k[(sum >> 11) & 3]);
+    sum -= kDelta;
+    w0 -= (((w1 << 4) ^ (w1 >> 5)) + w1) ^ (sum + k.k[sum & 3]);
+  }
+  StoreWord(destination, w0);
+  StoreWord(destination + 4, w1);
 }
 
 void XteaDecipherBlocks(const BYTE* key, const BYTE* source, BYTE* destination,
                         DWORD blockCount) {
-  const XteaKey k = LoadKey(key);
+  const RoundKeys keys = DecipherRoundKeys(LoadKey(key));
   DWORD block = 0;
   for (; blockCount - block >= DWORD(kLanes); block += kLanes)
-    DecipherLanes(k, source + 8 * size_t(block), destination + 8 * size_t(block));
+    DecipherLanes(keys, source + 8 * size_t(block), destination + 8 * size_t(block));
   for (; block < blockCount; ++block)
-    DecipherOne(k, source + 8 * size_t(block), destination + 8 * size_t(block));
+    DecipherOne(keys, source + 8 * size_t(block), destination + 8 * size_t(block));
 }
