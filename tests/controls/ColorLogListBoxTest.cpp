@@ -242,6 +242,11 @@ struct MenuRun {
             ::PostMessageA(hWnd, WM_KEYDOWN, VK_DOWN, 0);
         ::PostMessageA(hWnd, WM_KEYDOWN, nItem < 0 ? VK_ESCAPE : VK_RETURN, 0);
         ::SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(pt.x, pt.y));
+        // Keys that no menu took must not reach the dialog (Escape would
+        // cancel it).
+        MSG msg;
+        while (::PeekMessageA(&msg, hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+        }
         PumpMessages();  // the chosen command arrives as a posted WM_COMMAND
         ::UnhookWindowsHookEx(hHook);
         s_pRun = NULL;
@@ -281,7 +286,6 @@ TEST_F(LogTest, ContextMenuShowsOnlyWithAMenuId)
     Append(3);
     MenuRun none(Log(), LogPoint(Log()), -1);
     EXPECT_TRUE(none.m_items.empty());
-    PumpMessages();  // the queued keys go to the list box
 
     Dlg().m_Log.SetPopupMenuId(IDR_TEST_LOG_MENU);
     MenuRun shown(Log(), LogPoint(Log()), -1);

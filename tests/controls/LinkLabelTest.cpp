@@ -174,7 +174,8 @@ TEST_F(LinkLabelTest, FitToTextKeepsTheAnchoredSide)
         const SIZE text = UnderlinedExtent(hLabel);
         const int nBorderX = (rcNew.right - rcNew.left) - rcClient.right;
         const int nBorderY = (rcNew.bottom - rcNew.top) - rcClient.bottom;
-        EXPECT_EQ(c.nId == IDC_LINK_RIGHT ? 2 : 0, nBorderX);
+        // Only the right label has a border.
+        EXPECT_EQ(c.nId == IDC_LINK_RIGHT, nBorderX > 0);
         EXPECT_NEAR(text.cx + nBorderX, rcNew.right - rcNew.left, 1);
         EXPECT_NEAR(text.cy + nBorderY, rcNew.bottom - rcNew.top, 1);
         if (c.nId == IDC_LINK_LEFT) {

@@ -91,7 +91,9 @@ const EventCase s_aEventCases[] = {
     { "middle button", [](HWND, HWND h) { ::SendMessageA(h, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(3, 3)); }, true, "" },
     { "right button", [](HWND, HWND h) { ::SendMessageA(h, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3)); }, true, "" },
     { "focus from another control", [](HWND d, HWND h) { Focus(::GetDlgItem(d, IDC_TEST_BUTTON), h); }, true, "" },
-    { "focus from the dialog", [](HWND d, HWND h) { Focus(d, h); }, false, "" },
+    // The dialog hands the focus on at once, so its own is sent.
+    { "focus from the dialog", [](HWND d, HWND h) { ::SendMessageA(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(d), 0); }, false, "" },
+    { "focus from itself", [](HWND, HWND h) { ::SendMessageA(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(h), 0); }, false, "" },
     { "focus from nowhere", [](HWND, HWND h) { Focus(NULL, h); }, false, "" },
     { "empty text set", [](HWND, HWND h) { EXPECT_TRUE(::SetWindowTextA(h, "")); }, false, "" },
     { "null text set", [](HWND, HWND h) { EXPECT_EQ(TRUE, ::SendMessageA(h, WM_SETTEXT, 0, 0)); }, false, "" },

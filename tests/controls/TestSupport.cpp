@@ -1,5 +1,7 @@
 #include "tests/controls/TestSupport.h"
 
+#include "framework/Framework.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -16,13 +18,19 @@ bool WaitFor(const std::function<bool()>& condition, DWORD dwTimeoutMs)
     }
 }
 
+// Runs as the framework's own message loop does: windows get their
+// PreTranslateMessage (the link label relays to its tooltip there), and the
+// temporary window objects go when the queue is empty.
 void PumpMessages()
 {
     MSG msg;
     while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        if (AfxPreTranslateMessage(NULL, &msg))
+            continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
+    AfxFreeTempObjects();
 }
 
 namespace {
