@@ -1,0 +1,16 @@
+// Each group of benchmarks registers its systems side by side, in the
+// order they run, and the ratios that compare them.
+#pragma once
+
+#include <vector>
+
+#include "bench/RatioReport.h"
+
+namespace bench {
+
+void RegisterDescribe(std::vector<Ratio>& ratios);
+void RegisterExtract(std::vector<Ratio>& ratios);
+void RegisterDigest(std::vector<Ratio>& ratios);
+void RegisterDecrypt(std::vector<Ratio>& ratios);
+
+}  // namespace bench

@@ -1,0 +1,54 @@
+#include "bench/RatioReport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bench {
+
+void CRatioReporter::ReportRuns(const std::vector<Run>& runs) {
+  for (const Run& run : runs) {
+    if (run.error_occurred) continue;
+    const std::string name = run.run_name.function_name;
+    const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    if (run.run_type == Run::RT_Aggregate) {
+      if (run.aggregate_name == "median") m_seconds[name] = seconds;
+    } else {
+      m_repetitions[name].push_back(seconds);
+      // Without aggregates a single run stands for itself; a median
+      // reported later replaces it.
+      std::vector<double> sorted = m_repetitions[name];
+      std::sort(sorted.begin(), sorted.end());
+      m_seconds[name] = sorted[sorted.size() / 2];
+    }
+  }
+  ConsoleReporter::ReportRuns(runs);
+}
+
+double CRatioReporter::Seconds(const std::string& name) const {
+  const auto found = m_seconds.find(name);
+  return found == m_seconds.end() ? 0.0 : found->second;
+}
+
+int PrintRatios(const CRatioReporter& results, const std::vector<Ratio>& ratios) {
+  int missed = 0;
+  printf("\n%-64s %9s %10s  %s\n", "ratio (time of first / time of second)", "measured", "target", "");
+  for (const Ratio& r : ratios) {
+    const double a = results.Seconds(r.numerator), b = results.Seconds(r.denominator);
+    if (a <= 0 || b <= 0) {
+      printf("%-64s %9s\n", r.label.c_str(), "n/a");
+      continue;
+    }
+    const double value = a / b * r.scale;
+    if (r.target <= 0) {
+      printf("%-64s %9.3f\n", r.label.c_str(), value);
+      continue;
+    }
+    const bool met = r.atMost ? value <= r.target : value >= r.target;
+    if (!met) ++missed;
+    printf("%-64s %9.3f %s%8.2f  %s\n", r.label.c_str(), value, r.atMost ? "<=" : ">=", r.target,
+           met ? "met" : "MISSED");
+  }
+  return missed;
+}
+
+}  // namespace bench
