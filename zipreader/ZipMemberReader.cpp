@@ -8,9 +8,11 @@ namespace {
 const DWORD kLocalSignature = 0x04034B50;
 const DWORD kLocalHeaderSize = 30;
 const DWORD kInputSize = 16384;
-// Output is produced and checked in pieces of this size, so that the CRC
-// runs over bytes still in the cache.
-const DWORD kPieceSize = 65536;
+// Output is produced and checked in pieces, so that the CRC runs over bytes
+// still in the cache.  Inflate pieces are larger: every inflate call ends by
+// copying up to 32 KB of its output into zlib's window.
+const DWORD kCopyPiece = 65536;
+const DWORD kInflatePiece = 262144;
 
 DWORD Smaller(DWORD a, DWORD b) { return a < b ? a : b; }
 
@@ -193,7 +195,7 @@ int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length) {
     if (reader->stream.avail_in == 0 && reader->compressedLeft > 0 && !Refill(reader)) {
       return ReaderIoError;
     }
-    const DWORD room = Smaller(want - count, kPieceSize);
+    const DWORD room = Smaller(want - count, reader->method == 0 ? kCopyPiece : kInflatePiece);
     if (reader->method == 0) {
       const DWORD k = CopyStored(reader, out + count, room);
       count += k;

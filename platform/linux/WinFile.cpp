@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,16 +27,28 @@ int DescriptorOf(HANDLE handle) {
   return static_cast<int>(value / 4 - 1);
 }
 
-// Windows paths separate with '\' as well as '/'.
-std::string PosixPath(LPCSTR name) {
-  std::string path(name);
-  for (char& c : path) {
-    if (c == '\\') {
-      c = '/';
+// A Windows path as a POSIX one ('\' separates as well as '/'), held in the
+// object: the file calls allocate nothing, so they cannot fail for want of
+// memory.  Not ok for a null or over-long name.
+class CPosixPath {
+ public:
+  explicit CPosixPath(LPCSTR name) {
+    m_path[0] = '\0';
+    m_ok = name != nullptr && std::strlen(name) < sizeof(m_path);
+    for (size_t i = 0; m_ok; ++i) {
+      m_path[i] = name[i] == '\\' ? '/' : name[i];
+      if (name[i] == '\0') {
+        break;
+      }
     }
   }
-  return path;
-}
+  bool ok() const { return m_ok; }
+  const char* c_str() const { return m_path; }
+
+ private:
+  char m_path[PATH_MAX];
+  bool m_ok;
+};
 
 int OpenFlags(DWORD access, DWORD disposition) {
   int flags = O_CLOEXEC;
@@ -88,13 +99,14 @@ void FileTimeOf(const timespec& spec, LPFILETIME time) {
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIBUTES /*security*/,
                    DWORD disposition, DWORD flags, HANDLE /*templateFile*/) {
-  if (name == nullptr) {
+  const CPosixPath path(name);
+  if (!path.ok()) {
     return INVALID_HANDLE_VALUE;
   }
   const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
   int fd;
   do {
-    fd = open(PosixPath(name).c_str(), OpenFlags(access, disposition), mode);
+    fd = open(path.c_str(), OpenFlags(access, disposition), mode);
   } while (fd < 0 && errno == EINTR);
   return fd < 0 ? INVALID_HANDLE_VALUE : HandleOf(fd);
 }
@@ -224,7 +236,8 @@ DWORD GetCurrentDirectoryA(DWORD capacity, LPSTR buffer) {
 }
 
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES /*security*/) {
-  return path != nullptr && mkdir(PosixPath(path).c_str(), 0777) == 0 ? TRUE : FALSE;
+  const CPosixPath posix(path);
+  return posix.ok() && mkdir(posix.c_str(), 0777) == 0 ? TRUE : FALSE;
 }
 
 BOOL SetFileTime(HANDLE file, const FILETIME* /*creation*/, const FILETIME* access,
@@ -259,16 +272,19 @@ BOOL CreatePipe(LPHANDLE readPipe, LPHANDLE writePipe, LPSECURITY_ATTRIBUTES /*s
 }
 
 BOOL DeleteFileA(LPCSTR name) {
-  return name != nullptr && unlink(PosixPath(name).c_str()) == 0 ? TRUE : FALSE;
+  const CPosixPath posix(name);
+  return posix.ok() && unlink(posix.c_str()) == 0 ? TRUE : FALSE;
 }
 
 BOOL RemoveDirectoryA(LPCSTR path) {
-  return path != nullptr && rmdir(PosixPath(path).c_str()) == 0 ? TRUE : FALSE;
+  const CPosixPath posix(path);
+  return posix.ok() && rmdir(posix.c_str()) == 0 ? TRUE : FALSE;
 }
 
 DWORD GetFileAttributesA(LPCSTR name) {
   struct stat info;
-  if (name == nullptr || stat(PosixPath(name).c_str(), &info) != 0) {
+  const CPosixPath posix(name);
+  if (!posix.ok() || stat(posix.c_str(), &info) != 0) {
     return INVALID_FILE_ATTRIBUTES;
   }
   if (S_ISDIR(info.st_mode)) {
@@ -278,19 +294,23 @@ DWORD GetFileAttributesA(LPCSTR name) {
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR path) {
-  return path != nullptr && chdir(PosixPath(path).c_str()) == 0 ? TRUE : FALSE;
+  const CPosixPath posix(path);
+  return posix.ok() && chdir(posix.c_str()) == 0 ? TRUE : FALSE;
 }
 
 DWORD GetTempPathA(DWORD capacity, LPSTR buffer) {
   const char* dir = std::getenv("TMPDIR");
-  std::string path = dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
-  if (path.back() != '/') {
-    path += '/';
+  if (dir == nullptr || dir[0] == '\0') {
+    dir = "/tmp";
   }
-  const DWORD length = static_cast<DWORD>(path.size());
-  if (buffer == nullptr || length + 1 > capacity) {
-    return length + 1;
+  const DWORD length = static_cast<DWORD>(std::strlen(dir));
+  const bool slash = dir[length - 1] == '/';
+  const DWORD total = length + (slash ? 0 : 1);
+  if (buffer == nullptr || total + 1 > capacity) {
+    return total + 1;
   }
-  std::memcpy(buffer, path.c_str(), length + 1);
-  return length;
+  std::memcpy(buffer, dir, length);
+  buffer[length] = '/';
+  buffer[total] = '\0';
+  return total;
 }
