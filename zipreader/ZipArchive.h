@@ -74,10 +74,10 @@ struct ZipHandle {
 // is allowed.
 // Returns a new handle, to be released with ZipCloseArchive, or null when the
 // archive cannot be opened: unknown kind, a handle that is not a disk file or
-// cannot be duplicated, a file that cannot be opened, no end of central
-// directory record within the last 65535 bytes, a multi-disk archive, a
-// central directory that does not fit before its end record, or memory
-// exhausted.  The reason is not passed on.
+// cannot be duplicated, a file that cannot be opened, a null block with a
+// length, no end of central directory record within the last 65535 bytes, a
+// multi-disk archive, a central directory that does not fit before its end
+// record, or memory exhausted.  The reason is not passed on.
 ZipHandle* ZipOpenArchive(const void* source, DWORD length, ZipIoKind kind);
 
 // Describes member `index` (0 to count - 1) in `*info`, or, for index -1,
@@ -125,11 +125,13 @@ ZipStatus ZipGetMember(ZipHandle* handle, int32_t index, ZipMemberInfo* info);
 //   ZipSuccess            the member was delivered whole and its CRC-32 matches
 //                         (memory: on the completing call);
 //   ZipDataPending        memory only: bytes delivered, call again;
-//   ZipInvalidArgument    null handle, unknown kind, index out of range;
+//   ZipInvalidArgument    null handle, unknown kind, index out of range, a null
+//                         buffer with a length (memory; ends an open member);
 //   ZipNotArchiveHandle   the handle's tag is not 1;
 //   ZipInflateError       memory only: see above;
-//   ZipFileNotOpened      handle/file: the file cannot be created, or the handle
-//                         is INVALID_HANDLE_VALUE; nothing was read;
+//   ZipFileNotOpened      handle/file: the file cannot be created (or its name is
+//                         null), or the handle is INVALID_HANDLE_VALUE; nothing
+//                         was read;
 //   ZipWriteError         handle/file: reading, inflating or writing failed, the
 //                         data ended early, or its CRC-32 does not match;
 //   ZipMemberDamaged,

@@ -33,6 +33,9 @@ bool CopyPrefix(char* out, const char* path, size_t count) {
 
 // Creates the directory part of a target file name, if it is contained.
 void CreateTargetDirectories(const char* basePath, const char* target) {
+  if (target == nullptr) {
+    return;  // CreateFileA then fails: ZipFileNotOpened
+  }
   const int last = LastSeparator(target);
   char directory[MAX_PATH];
   if (last > 0 && CopyPrefix(directory, target, static_cast<size_t>(last)) &&
@@ -92,6 +95,10 @@ ZipStatus ZipArchive::Extract(int32_t index, void* target, DWORD length, int32_t
 }
 
 ZipStatus ZipArchive::ExtractToMemory(int32_t index, void* target, DWORD length) {
+  if (target == nullptr && length > 0) {
+    EndOpenMember();
+    return ZipInvalidArgument;
+  }
   if (index != openMemberIndex) {
     EndOpenMember();
     if (index < 0 || DWORD(index) >= state->memberCount) {

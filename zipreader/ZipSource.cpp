@@ -33,6 +33,10 @@ ZipSource* OpenZipSource(const void* source, DWORD length, int32_t kind, int32_t
     *status = ZipInvalidArgument;
     return nullptr;
   }
+  if (kind == ZipIoMemory && source == nullptr && length > 0) {
+    *status = ZipInvalidArgument;
+    return nullptr;
+  }
   *status = ZipSuccess;
   HANDLE handle = nullptr;
   if (kind != ZipIoMemory && !OpenHandle(source, kind, &handle, status)) {

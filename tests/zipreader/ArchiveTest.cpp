@@ -131,6 +131,8 @@ TEST(ZipArchiveMemory, OpensAnythingButAnArchiveAsNull) {
               nullptr);
   }
   EXPECT_EQ(ZipOpenArchive(demo.data(), 100, ZipIoMemory), nullptr);
+  EXPECT_EQ(ZipOpenArchive(nullptr, 100, ZipIoMemory), nullptr);
+  EXPECT_EQ(ZipOpenArchive(nullptr, 0, ZipIoFileName), nullptr);
   EXPECT_EQ(ZipOpenArchive("no such archive.zip", 0, ZipIoFileName), nullptr);
 }
 

@@ -101,6 +101,9 @@ TEST(ExtractToMemory, OpenMemberIsEndedByOtherCalls) {
   ASSERT_EQ(ZipExtractMember(a.handle, 5, buffer, 10, ZipIoMemory), P);
   EXPECT_EQ(std::string(buffer, 10), std::string(kDemoTwoLines).substr(0, 10));
   EXPECT_EQ(ZipExtractMember(a.handle, 11, buffer, 10, ZipIoMemory), ZipInvalidArgument);
+  EXPECT_EQ(ZipExtractMember(a.handle, 5, nullptr, 10, ZipIoMemory), ZipInvalidArgument);
+  EXPECT_EQ(a.handle->archive->openMemberIndex, -1);
+  EXPECT_EQ(ZipExtractMember(a.handle, 5, nullptr, 0, ZipIoMemory), ZipSuccess);
   EXPECT_EQ(ZipExtractMember(a.handle, 0, buffer, 10, static_cast<ZipIoKind>(0)),
             ZipInvalidArgument);
   EXPECT_EQ(ZipExtractMember(nullptr, 0, buffer, 10, ZipIoMemory), ZipInvalidArgument);
@@ -331,6 +334,7 @@ TEST_F(ExtractToFiles, FileThatCannotBeCreatedIsFileNotOpened) {
   std::string name = Full("dir");  // a directory cannot be opened as a file
   EXPECT_EQ(ZipExtractMember(m_handle, 1, &name[0], 0, ZipIoFileName), ZipFileNotOpened);
   EXPECT_EQ(ZipExtractMember(m_handle, 11, &name[0], 0, ZipIoFileName), ZipInvalidArgument);
+  EXPECT_EQ(ZipExtractMember(m_handle, 1, nullptr, 0, ZipIoFileName), ZipFileNotOpened);
 }
 
 }  // namespace
