@@ -85,7 +85,7 @@ class CZipWriter {
   ZipBytes m_trailer;     // bytes after the comment
   ZipWriterEnd m_end;
 
-  // The whole archive.
+  // The whole archive.  For a truncated archive, resize the result.
   ZipBytes Build() const;
 
  private:
