@@ -84,15 +84,16 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
+    // Applies the template's initialisation data, then exchanges the members
+    // into the controls (ending the dialog with -1 if either fails);
+    // TRUE: the system puts the focus on the first tab stop.
+    virtual BOOL OnInitDialog();
+
     LPCTSTR m_lpszTemplateName;
     UINT m_nIDHelp;
     CWnd* m_pParentWnd;
 
 protected:
-    // Applies the template's initialisation data, then exchanges the members
-    // into the controls (ending the dialog with -1 if either fails);
-    // TRUE: the system puts the focus on the first tab stop.
-    virtual BOOL OnInitDialog();
     virtual void DoDataExchange(CDataExchange*) {}
     // OK: UpdateData(TRUE), then EndDialog(IDOK) if it succeeded.
     virtual void OnOK();

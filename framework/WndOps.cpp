@@ -30,6 +30,15 @@ void CWnd::GetWindowText(CString& rString) const
     rString.ReleaseBuffer();   // the text may be shorter than its reported length
 }
 
+int CWnd::GetDlgItemText(int nID, CString& rString) const
+{
+    rString.Empty();
+    HWND hWndItem = ::GetDlgItem(m_hWnd, nID);
+    if (hWndItem != NULL)
+        FromHandle(hWndItem)->GetWindowText(rString);
+    return rString.GetLength();
+}
+
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
 {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(pFont->GetSafeHandle()), bRedraw);

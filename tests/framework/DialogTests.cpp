@@ -142,6 +142,27 @@ TEST_F(ModalDialogTest, DialogsThatCannotBeMadeReturnMinusOneAndLeaveTheOwnerEna
     }
 }
 
+TEST_F(ModalDialogTest, QuitEndsTheModalLoopAndIsPostedAgainForTheLoopsOutside)
+{
+    CProbeDialog dlg(IDD_CLASSIC);
+    DWORD dwThreadId = ::GetCurrentThreadId();
+    HWND hDlg = NULL;
+    CDriver driver([&] {
+        WaitUntil([&] { return (hDlg = FindTopLevel("Framework classic")) != NULL; });
+        ::PostThreadMessageA(dwThreadId, WM_QUIT, 3, 0);
+        WaitUntil([&] { return !::IsWindow(hDlg); });
+        CloseIfStillOpen(hDlg);
+    });
+    int nResult = dlg.DoModal();
+    driver.Join();
+
+    EXPECT_EQ(nResult, -1);
+    EXPECT_TRUE(::IsWindowEnabled(m_owner.m_hWnd));
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
 TEST_F(ModalDialogTest, ADialogCentresOverItsOwner)
 {
     m_owner.MoveWindow(100, 80, 500, 400);

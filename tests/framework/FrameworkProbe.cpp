@@ -28,6 +28,13 @@ public:
         bool bTitle = strcmp(AfxGetAppName(), "framework_probe") == 0 && strcmp(m_pszAppName, m_pszExeName) == 0;
         return m_nInitCalls + (bTitle ? 10 : 0) + (m_bLoop ? 100 : 0);
     }
+
+    // The map names a handler of the base class, as applications do.
+    DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(CProbeApp, CWinApp)
+    ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+END_MESSAGE_MAP()
 
 CProbeApp theProbeApp;
