@@ -451,8 +451,9 @@ TEST_F(LogDrawingTest, TabbedFieldsStartAtTheTabStops)
         const int nStop = c.nStops * c.nTabWidth * nCharWidth;
         rc.left = nStop - 1;  // "ab" before the tab lies left of the stop
         const int nFirst = pixels.FirstColumn(RGB(0, 0, 0), rc);
+        // Tabs expand from x = 0, not from where the text starts.
         EXPECT_GE(nFirst, nStop);
-        EXPECT_LE(nFirst, nStop + 2);
+        EXPECT_LE(nFirst, nStop + 1);
     }
 }
 
