@@ -206,6 +206,10 @@ TEST_F(LinkLabelTest, SetDisplayTextResizes)
 TEST_F(LinkLabelTest, HoverTurnsRedAndUnderlinedUntilTheCursorLeaves)
 {
     const HWND hLabel = Label();
+    // On screen: link-blue text on the erased button-face background.
+    const WindowPixels screen = WindowPixels::FromScreen(hLabel);
+    EXPECT_GT(screen.Count(LinkBlue), 10);
+    EXPECT_GT(screen.Count(::GetSysColor(COLOR_BTNFACE)), screen.Width() * screen.Height() / 2);
     EXPECT_GT(Pixels(hLabel, LinkBlue), 10);
     EXPECT_FALSE(Underlined(hLabel));
 
