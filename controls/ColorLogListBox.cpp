@@ -239,8 +239,7 @@ void CColorLogListBox::DrawLine(CDC* pDC, const DRAWITEMSTRUCT& item, const char
 // characters) with the vertical scroll bar's width and some slack added.
 void CColorLogListBox::GrowHorizontalExtent(CDC* pDC, const char* pszText)
 {
-    SIZE size = { 0, 0 };
-    ::GetTextExtentPoint32A(pDC->GetSafeHdc(), pszText, static_cast<int>(strlen(pszText)), &size);
+    const CSize size = pDC->GetTextExtent(pszText, static_cast<int>(strlen(pszText)));
     const int nWidth = size.cx + ::GetSystemMetrics(SM_CXVSCROLL);
     if (nWidth > m_nWidestLine) {
         m_nWidestLine = nWidth;

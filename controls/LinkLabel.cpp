@@ -136,7 +136,7 @@ void CLinkLabel::SetVisited(BOOL bVisited)
 {
     m_bVisited = bVisited;
     if (::IsWindow(m_hWnd))
-        ::InvalidateRect(m_hWnd, NULL, TRUE);
+        Invalidate(TRUE);
 }
 
 void CLinkLabel::SetUnderlineMode(int nMode)
@@ -145,7 +145,7 @@ void CLinkLabel::SetUnderlineMode(int nMode)
         return;
     if (::IsWindow(m_hWnd)) {
         SelectFont(nMode == UnderlineAlways ? m_fontUnderlined : m_fontNormal);
-        ::InvalidateRect(m_hWnd, NULL, TRUE);
+        Invalidate(TRUE);
     }
     m_nUnderlineMode = nMode;
 }
@@ -254,7 +254,7 @@ void CLinkLabel::ReportOpenError(int)
 
 BOOL CLinkLabel::DestroyWindow()
 {
-    ::KillTimer(m_hWnd, m_nTimerId);
+    KillTimer(m_nTimerId);
     return CStatic::DestroyWindow();
 }
 
@@ -291,9 +291,9 @@ void CLinkLabel::OnMouseMove(UINT nFlags, CPoint point)
         m_bHovering = TRUE;
         if (m_nUnderlineMode == UnderlineOnHover)
             SelectFont(m_fontUnderlined);
-        ::InvalidateRect(m_hWnd, NULL, TRUE);
+        Invalidate(TRUE);
         // The timer notices the mouse leaving; there is no leave message.
-        ::SetTimer(m_hWnd, m_nTimerId, HoverPeriod, NULL);
+        SetTimer(m_nTimerId, HoverPeriod, NULL);
     }
     CStatic::OnMouseMove(nFlags, point);
 }
@@ -301,16 +301,16 @@ void CLinkLabel::OnMouseMove(UINT nFlags, CPoint point)
 void CLinkLabel::OnTimer(UINT_PTR nIDEvent)
 {
     const DWORD dwPos = ::GetMessagePos();
-    POINT pt = { static_cast<short>(LOWORD(dwPos)), static_cast<short>(HIWORD(dwPos)) };
-    ::ScreenToClient(m_hWnd, &pt);
-    RECT rcClient;
-    ::GetClientRect(m_hWnd, &rcClient);
-    if (!::PtInRect(&rcClient, pt)) {
+    CPoint pt(static_cast<short>(LOWORD(dwPos)), static_cast<short>(HIWORD(dwPos)));
+    ScreenToClient(&pt);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    if (!rcClient.PtInRect(pt)) {
         m_bHovering = FALSE;
-        ::KillTimer(m_hWnd, m_nTimerId);
+        KillTimer(m_nTimerId);
         if (m_nUnderlineMode != UnderlineAlways)
             SelectFont(m_fontNormal);
-        ::InvalidateRect(m_hWnd, NULL, TRUE);
+        Invalidate(TRUE);
     }
     CStatic::OnTimer(nIDEvent);
 }
@@ -333,8 +333,8 @@ void CLinkLabel::OnClicked()
 
 BOOL CLinkLabel::OnEraseBkgnd(CDC* pDC)
 {
-    RECT rcClient;
-    ::GetClientRect(m_hWnd, &rcClient);
+    CRect rcClient;
+    GetClientRect(&rcClient);
     const COLORREF crFill = m_crBackground == static_cast<COLORREF>(-1) ? ::GetSysColor(COLOR_BTNFACE) : m_crBackground;
     pDC->FillSolidRect(&rcClient, crFill);
     return TRUE;
