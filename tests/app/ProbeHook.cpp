@@ -80,6 +80,15 @@ DWORD CountUserObjects()
     return count;
 }
 
+void ReadIcons(HWND hwnd, ProbeBlock* block)
+{
+    block->bigIcon = reinterpret_cast<HICON>(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0));
+    block->smallIcon = reinterpret_cast<HICON>(SendMessageA(hwnd, WM_GETICON, ICON_SMALL, 0));
+    block->dragIcon = reinterpret_cast<HICON>(SendMessageA(hwnd, WM_QUERYDRAGICON, 0, 0));
+    // A shared icon: loading it again gives the handle the program has.
+    block->resourceIcon = LoadIconA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(128));
+}
+
 void Answer(HWND hwnd, WPARAM query)
 {
     char name[64];
@@ -91,6 +100,8 @@ void Answer(HWND hwnd, WPARAM query)
     if (block != NULL) {
         if (query == ProbeSystemMenu) {
             ReadSystemMenu(hwnd, block);
+        } else if (query == ProbeIcons) {
+            ReadIcons(hwnd, block);
         } else if (query == ProbeObjectCounts) {
             // GDI first: looking at icons makes and deletes bitmaps.
             block->gdiObjects = CountGdiObjects();

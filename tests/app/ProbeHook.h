@@ -18,7 +18,8 @@ const char* const kProbeMessageName = "PandrelProbeQuery";
 
 enum ProbeQuery {
     ProbeSystemMenu = 1,
-    ProbeObjectCounts = 2
+    ProbeObjectCounts = 2,
+    ProbeIcons = 3
 };
 
 struct ProbeMenuItem {
@@ -33,6 +34,10 @@ struct ProbeBlock {
     ProbeMenuItem menuItems[40];
     DWORD gdiObjects;
     DWORD userObjects;
+    HICON bigIcon;      // WM_GETICON ICON_BIG
+    HICON smallIcon;    // WM_GETICON ICON_SMALL
+    HICON dragIcon;     // WM_QUERYDRAGICON
+    HICON resourceIcon; // icon 128 of the program
 };
 
 inline void ProbeBlockName(DWORD processId, char* name, size_t size)

@@ -22,6 +22,18 @@ const int kUseEncrypted = 1012;
 const UINT kAboutCommand = 16;
 const WPARAM kClearLog = 0xE120;  // ID_EDIT_CLEAR of the log's context menu
 
+// Where a window of `size` starts when centred over [first, last), kept
+// inside [low, high).
+long CentredStart(long first, long last, long size, long low, long high)
+{
+    long start = (first + last) / 2 - size / 2;
+    if (start + size > high)
+        start = high - size;
+    if (start < low)
+        start = low;
+    return start;
+}
+
 class DemoProgramProbeTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_program.Start()) << "the program did not start"; }
@@ -49,11 +61,14 @@ TEST_F(DemoProgramProbeTest, SystemMenuEndsWithTheAboutEntryThatOpensTheCentredA
     EXPECT_EQ(m_program.Dialog(), GetWindow(about, GW_OWNER));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(m_program.Dialog()); })) << "the main dialog takes input";
 
-    RECT main, box;
+    // Centred over the main dialog, moved only as far as needed to stay on
+    // the screen's work area (the main dialog stands at its top left).
+    RECT main, box, work;
     GetWindowRect(m_program.Dialog(), &main);
     GetWindowRect(about, &box);
-    EXPECT_LE(std::abs((main.left + main.right) / 2 - (box.left + box.right) / 2), 1);
-    EXPECT_LE(std::abs((main.top + main.bottom) / 2 - (box.top + box.bottom) / 2), 1);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(std::abs(CentredStart(main.left, main.right, box.right - box.left, work.left, work.right) - box.left), 1);
+    EXPECT_LE(std::abs(CentredStart(main.top, main.bottom, box.bottom - box.top, work.top, work.bottom) - box.top), 1);
     EXPECT_NE(nullptr, GetDlgItem(about, 1000)) << "the link label";
 
     HWND ok = GetDlgItem(about, IDOK);
@@ -70,6 +85,18 @@ TEST_F(DemoProgramProbeTest, SystemMenuEndsWithTheAboutEntryThatOpensTheCentredA
 bool IsEncrypted(const CDemoProgram& program)
 {
     return SendMessageW(program.Control(kUseEncrypted), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+TEST_F(DemoProgramProbeTest, WindowAndDragIconsAreIcon128)
+{
+    CProbeClient probe(m_program);
+    ASSERT_TRUE(probe.IsReady());
+    const ProbeBlock* icons = probe.Ask(ProbeIcons);
+    ASSERT_NE(nullptr, icons);
+    ASSERT_NE(nullptr, icons->resourceIcon);
+    EXPECT_EQ(icons->resourceIcon, icons->bigIcon);
+    EXPECT_EQ(icons->resourceIcon, icons->smallIcon);
+    EXPECT_EQ(icons->resourceIcon, icons->dragIcon);
 }
 
 // One round of five commands over every path that makes or frees
@@ -119,39 +146,50 @@ TEST_F(DemoProgramProbeTest, AThousandCommandsLeaveNoMemoryBehind)
     EXPECT_LE(after, before + 16 * 1024);
 }
 
+// One round and one About box.
+bool RunRoundWithAboutBox(CDemoProgram& program, bool encrypted)
+{
+    if (!RunRound(program, encrypted))
+        return false;
+    PostMessageW(program.Dialog(), WM_SYSCOMMAND, kAboutCommand, 0);
+    HWND about = NULL;
+    if (!WaitFor([&] { return (about = program.FindOwnedDialog(L"About Pandrel Part 3")) != NULL; }))
+        return false;
+    PostMessageW(about, WM_COMMAND, IDOK, 0);
+    return WaitFor([&] { return !IsWindow(about); });
+}
+
 TEST_F(DemoProgramProbeTest, CommandsAndTheAboutBoxLeaveNoGdiOrUserObjects)
 {
     CProbeClient probe(m_program);
     ASSERT_TRUE(probe.IsReady());
-    // The first round and About box make what the program keeps for good.
-    ASSERT_TRUE(RunRound(m_program, false));
-    ASSERT_TRUE(RunRound(m_program, true));
-    PostMessageW(m_program.Dialog(), WM_SYSCOMMAND, kAboutCommand, 0);
-    HWND about = NULL;
-    ASSERT_TRUE(WaitFor([&] { return (about = m_program.FindOwnedDialog(L"About Pandrel Part 3")) != NULL; }));
-    PostMessageW(about, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }));
-
-    const ProbeBlock* counts = probe.Ask(ProbeObjectCounts);
-    ASSERT_NE(nullptr, counts);
-    const DWORD gdiBefore = counts->gdiObjects;
-    const DWORD userBefore = counts->userObjects;
+    // The system keeps some objects for good the first times (fonts,
+    // cached device contexts): run rounds until two in a row end with the
+    // same counts.  A leak of one object per round never settles.
+    DWORD gdiBefore = 0;
+    DWORD userBefore = 0;
+    bool settled = false;
+    for (int warmUp = 0; warmUp < 30 && !settled; ++warmUp) {
+        ASSERT_TRUE(RunRoundWithAboutBox(m_program, warmUp % 2 == 0));
+        const ProbeBlock* counts = probe.Ask(ProbeObjectCounts);
+        ASSERT_NE(nullptr, counts);
+        settled = counts->gdiObjects == gdiBefore && counts->userObjects == userBefore;
+        gdiBefore = counts->gdiObjects;
+        userBefore = counts->userObjects;
+    }
+    ASSERT_TRUE(settled) << "the object counts kept growing";
     ASSERT_NE(0u, gdiBefore);
     ASSERT_NE(0u, userBefore);
 
-    for (int round = 0; round < 20; ++round) {
-        ASSERT_TRUE(RunRound(m_program, round % 2 == 0));
-        PostMessageW(m_program.Dialog(), WM_SYSCOMMAND, kAboutCommand, 0);
-        ASSERT_TRUE(WaitFor([&] { return (about = m_program.FindOwnedDialog(L"About Pandrel Part 3")) != NULL; }));
-        PostMessageW(about, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }));
-    }
-    counts = probe.Ask(ProbeObjectCounts);
+    const int rounds = 20;
+    for (int round = 0; round < rounds; ++round)
+        ASSERT_TRUE(RunRoundWithAboutBox(m_program, round % 2 == 0));
+    const ProbeBlock* counts = probe.Ask(ProbeObjectCounts);
     ASSERT_NE(nullptr, counts);
-    std::printf("GDI objects: %lu before, %lu after; USER objects: %lu before, %lu after (%d commands, 20 About boxes)\n",
+    std::printf("GDI objects: %lu before, %lu after; USER objects: %lu before, %lu after (%d commands, %d About boxes)\n",
                 static_cast<unsigned long>(gdiBefore), static_cast<unsigned long>(counts->gdiObjects),
                 static_cast<unsigned long>(userBefore), static_cast<unsigned long>(counts->userObjects),
-                20 * kCommandsPerRound);
+                rounds * kCommandsPerRound, rounds);
     EXPECT_EQ(gdiBefore, counts->gdiObjects);
     EXPECT_EQ(userBefore, counts->userObjects);
 }

@@ -16,7 +16,6 @@ void PrintTo(const LogLine& line, std::ostream* out)
 
 namespace {
 
-const int kLog = 1001;
 const int kListEntries = 1006;
 const int kFindEntries = 1007;
 const int kViewContents = 1008;
@@ -115,7 +114,6 @@ TEST_F(DemoProgramTest, StartsInEncryptedModeWithTheDefaultKeyAndThreeBlueLines)
     info.cbSize = sizeof(info);
     ASSERT_TRUE(GetGUIThreadInfo(m_program.ThreadId(), &info));
     EXPECT_EQ(m_program.Control(kListEntries), info.hwndFocus) << "the first control has the focus";
-    EXPECT_NE(0, SendMessageW(m_program.Dialog(), WM_GETICON, ICON_BIG, 0));
 }
 
 TEST_F(DemoProgramTest, ListsTheArchiveInBothModesAndSwitchesBetweenThem)
