@@ -48,13 +48,16 @@ CLinkLabel::CLinkLabel()
       m_bOpenOnClick(TRUE),
       m_bNotifyParent(FALSE),
       m_bShowToolTip(TRUE),
-      m_bUseNewVerb(FALSE)
+      m_bUseNewVerb(FALSE),
+      m_bOwnsHandCursor(FALSE)
 {
 }
 
 CLinkLabel::~CLinkLabel()
 {
-    if (m_hHandCursor != NULL)
+    // The system's shared hand cursor is not ours to destroy; the copy of
+    // the help program's one is.
+    if (m_bOwnsHandCursor)
         ::DestroyCursor(m_hHandCursor);
     m_fontUnderlined.DeleteObject();
     m_fontNormal.DeleteObject();
@@ -232,8 +235,10 @@ void CLinkLabel::LoadHandCursor()
     if (hHelp == NULL)
         return;
     HCURSOR hCursor = ::LoadCursorA(hHelp, MAKEINTRESOURCEA(HelpHandCursorId));
-    if (hCursor != NULL)
+    if (hCursor != NULL) {
         m_hHandCursor = ::CopyIcon(hCursor);
+        m_bOwnsHandCursor = m_hHandCursor != NULL;
+    }
     ::FreeLibrary(hHelp);
 }
 

@@ -64,6 +64,8 @@ protected:
     BOOL m_bUseNewVerb;
 
 private:
+    BOOL m_bOwnsHandCursor;  // m_hHandCursor is a copy made here
+
     void CreateFonts();
     void CreateToolTip();
     void SelectFont(CFont& font);
