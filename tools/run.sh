@@ -76,11 +76,13 @@ started="$last"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --window "$window" Return
 settle "$started" || echo "The window did not change after the click." >&2
-mv "$shot.new.png" "$shot"
+# The dialog alone; the whole screen if the window cannot be taken.
+import -window "$window" "$shot" 2>/dev/null || mv "$shot.new.png" "$shot"
+rm -f "$shot.new.png"
 echo "Screenshot after \"List Zip Entries\": $shot"
 
 # Escape closes the dialog, which ends the program.
-xdotool key --window "$window" Escape
+xdotool key --window "$window" Escape 2>/dev/null || true
 i=0
 while kill -0 "$program_pid" 2>/dev/null; do
   i=$((i + 1))
