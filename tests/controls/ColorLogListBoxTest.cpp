@@ -118,12 +118,26 @@ TEST_F(LogTest, GetLineTextOfShortItemsIsEmpty)
     EXPECT_STREQ("", strText);
 }
 
+TEST_F(LogTest, SetLineFontSetsTheListBoxFont)
+{
+    CFont font;
+    LOGFONTA lf = {};
+    lf.lfHeight = -20;
+    lstrcpyA(lf.lfFaceName, "Arial");
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    Dlg().m_Log.SetLineFont(&font, TRUE);
+    EXPECT_EQ(reinterpret_cast<LRESULT>(font.GetSafeHandle()), ::SendMessageA(Log(), WM_GETFONT, 0, 0));
+    Dlg().m_Log.SetLineFont(NULL, FALSE);
+    EXPECT_EQ(0, ::SendMessageA(Log(), WM_GETFONT, 0, 0));
+}
+
 TEST_F(LogTest, WithoutWindowNothingHappens)
 {
     CColorLogListBox log;
     log.AppendLine(Black, White, "lost");
     log.ClearLines();
     log.SelectAllLines();
+    log.SetLineFont(NULL, TRUE);
     CString strText("unchanged");
     log.GetLineText(0, strText);
     EXPECT_STREQ("unchanged", strText);
@@ -411,6 +425,44 @@ TEST_F(LogDrawingTest, LinesShowTheirTextAndBackgroundColours)
     EXPECT_GT(pixels.Count(RGB(255, 255, 255), rc3), (rc3.right - rc3.left) * (rc3.bottom - rc3.top) / 2);
     const RECT rc4 = ItemRect(4);
     EXPECT_EQ((rc4.right - rc4.left) * (rc4.bottom - rc4.top), pixels.Count(RGB(255, 255, 255), rc4));
+}
+
+// DrawFocusRect inverts a dotted frame on the item's edge: black dots on
+// a white line.
+int FocusDots(const WindowPixels& pixels, const RECT& rcItem)
+{
+    const RECT rcTopEdge = { rcItem.left, rcItem.top, rcItem.right, rcItem.top + 1 };
+    return pixels.Count(RGB(0, 0, 0), rcTopEdge);
+}
+
+TEST_F(LogDrawingTest, FocusRectangleOnTheFocusedLine)
+{
+    Dlg().m_Log.AppendLine(Red, White, "focused");
+    Dlg().m_Log.AppendLine(Red, White, "not focused");
+    ::SetFocus(Log());
+    ::SendMessageA(Log(), LB_SETCARETINDEX, 0, FALSE);
+    const WindowPixels pixels(Log());
+    RECT rcFirst;
+    RECT rcSecond;
+    ::SendMessageA(Log(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rcFirst));
+    ::SendMessageA(Log(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rcSecond));
+    EXPECT_GT(FocusDots(pixels, rcFirst), 10);
+    EXPECT_EQ(0, FocusDots(pixels, rcSecond));
+}
+
+// An empty list box that shows its focus asks for item -1 (Wine's list box
+// draws that focus itself, so the request is sent here as Windows sends it).
+TEST_F(LogDrawingTest, EmptyListDrawsOnlyItsFocus)
+{
+    const RECT rcItem = { 0, 0, 100, 14 };
+    auto drawItemMinusOne = [&](UINT nAction) {
+        return WindowPixels::FromDrawing(100, 14, [&](HDC hDC) {
+            DRAWITEMSTRUCT dis = { ODT_LISTBOX, IDC_TEST_LOG, static_cast<UINT>(-1), nAction, ODS_FOCUS, Log(), hDC, rcItem, 0 };
+            ::SendMessageA(Dialog(), WM_DRAWITEM, IDC_TEST_LOG, reinterpret_cast<LPARAM>(&dis));
+        });
+    };
+    EXPECT_GT(FocusDots(drawItemMinusOne(ODA_FOCUS), rcItem), 10);
+    EXPECT_EQ(0, drawItemMinusOne(ODA_DRAWENTIRE).Count(RGB(0, 0, 0)));
 }
 
 TEST_F(LogDrawingTest, SelectedLinesUseTheSelectionColours)

@@ -247,6 +247,19 @@ TEST_F(LinkLabelTest, ToolTipShowsTheUrlWhileHovering)
     ParkCursor();
 }
 
+TEST_F(LinkLabelTest, UnderlineModesChooseTheFont)
+{
+    const HWND hLabel = Label(IDC_LINK_CENTER);
+    Dlg().m_lnkCenter.SetUnderlineMode(CLinkLabel::UnderlineAlways);
+    EXPECT_TRUE(Underlined(hLabel));
+    Dlg().m_lnkCenter.SetUnderlineMode(CLinkLabel::UnderlineNever);
+    EXPECT_FALSE(Underlined(hLabel));
+    // Hovering without underline: red, in the normal font.
+    ::SendMessageA(hLabel, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    EXPECT_FALSE(Underlined(hLabel));
+    EXPECT_GT(Pixels(hLabel, HoverRed), 10);
+}
+
 // Clicks, with the shell refusing the URL scheme and the recorder as the
 // registered browser.
 class LinkLabelClickTest : public LinkLabelTest {

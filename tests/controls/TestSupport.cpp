@@ -103,6 +103,22 @@ WindowPixels WindowPixels::FromScreen(HWND hWnd)
     return pixels;
 }
 
+WindowPixels WindowPixels::FromDrawing(int nWidth, int nHeight, const std::function<void(HDC)>& draw)
+{
+    WindowPixels pixels;
+    pixels.m_nWidth = nWidth;
+    pixels.m_nHeight = nHeight;
+    Canvas canvas(nWidth, nHeight);
+    const RECT rc = { 0, 0, nWidth, nHeight };
+    ::FillRect(canvas.hDC, &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    draw(canvas.hDC);
+    ::GdiFlush();
+    pixels.m_pixels.resize(static_cast<size_t>(nWidth) * nHeight);
+    for (size_t i = 0; i < pixels.m_pixels.size(); ++i)
+        pixels.m_pixels[i] = FromDib(canvas.pBits[i]);
+    return pixels;
+}
+
 COLORREF WindowPixels::At(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)

@@ -22,6 +22,8 @@ public:
     explicit WindowPixels(HWND hWnd);
     // The same, taken from the screen where the window shows.
     static WindowPixels FromScreen(HWND hWnd);
+    // What the drawing function draws into a white bitmap of this size.
+    static WindowPixels FromDrawing(int nWidth, int nHeight, const std::function<void(HDC)>& draw);
 
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
