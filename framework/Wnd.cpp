@@ -387,7 +387,7 @@ static void DispatchOne(HWND hWndStop, MSG* pMsg)
 
 BOOL AfxPumpMessage(HWND hWndStop)
 {
-    MSG msg;
+    MSG msg = {};
     if (g_nMessageLoopDepth == 1 && !::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE))
         AfxFreeTempObjects();   // idle: nothing can hold a temporary object now
     if (::GetMessageA(&msg, NULL, 0, 0) <= 0) {

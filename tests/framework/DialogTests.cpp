@@ -133,10 +133,22 @@ TEST_F(ModalDialogTest, DialogsThatCannotBeMadeReturnMinusOneAndLeaveTheOwnerEna
     } const cases[] = {
         { IDD_MISSING, "no such template" },
         { IDD_BAD_DLGINIT, "initialisation data running past its resource" },
+        { IDD_UNTERMINATED_DLGINIT, "initialisation text without its NUL" },
     };
     for (const Case& c : cases) {
-        CProbeDialog dlg(c.nIDTemplate);
+        CDialog dlg(c.nIDTemplate);   // no data exchange that could fail instead
+        // Should a dialog come up after all, it is cancelled: the test fails
+        // instead of hanging.
+        std::atomic<bool> bReturned(false);
+        HWND hOwner = m_owner.m_hWnd;
+        CDriver watchdog([&] {
+            HWND hDlg = NULL;
+            if (WaitUntil([&] { return bReturned || (hDlg = FindOwnedWindow(hOwner, "#32770")) != NULL; }, 3000))
+                CloseIfStillOpen(hDlg);
+        });
         EXPECT_EQ(dlg.DoModal(), -1) << c.pszWhy;
+        bReturned = true;
+        watchdog.Join();
         EXPECT_TRUE(::IsWindowEnabled(m_owner.m_hWnd)) << c.pszWhy;
         EXPECT_EQ(dlg.m_hWnd, static_cast<HWND>(NULL)) << c.pszWhy;
     }
