@@ -40,6 +40,9 @@ protected:
             Dlg().m_Log.AppendLine(Black, White, (pszPrefix + std::to_string(i)).c_str());
     }
 
+    // Has the list box paint its visible lines (into a bitmap).
+    void Paint() const { const WindowPixels drawn(Log()); }
+
     bool Selected(int nIndex) const { return ::SendMessageA(Log(), LB_GETSEL, nIndex, 0) > 0; }
     void Select(int nIndex) const { ::SendMessageA(Log(), LB_SETSEL, TRUE, nIndex); }
 };
@@ -347,23 +350,49 @@ int HorizontalExtent(HWND hWnd)
     return static_cast<int>(::SendMessageA(hWnd, LB_GETHORIZONTALEXTENT, 0, 0));
 }
 
-TEST_F(LogTest, ExtentGrowsWithDrawnLinesSurvivesDroppingAndClears)
+// The widest line's text extent plus the vertical scroll bar, and 1/32 more.
+int ExpectedExtent(HWND hWnd, const std::string& strLine)
 {
-    Append(30);
-    Dlg().m_Log.AppendLine(Black, White, std::string(150, 'W').c_str());
-    WindowPixels drawn(Log());
+    HDC hDC = ::GetDC(hWnd);
+    HGDIOBJ hOld = ::SelectObject(hDC, reinterpret_cast<HGDIOBJ>(::SendMessageA(hWnd, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    ::GetTextExtentPoint32A(hDC, strLine.c_str(), static_cast<int>(strLine.size()), &size);
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(hWnd, hDC);
+    const int nWidth = size.cx + ::GetSystemMetrics(SM_CXVSCROLL);
+    return nWidth + nWidth / 32;
+}
+
+TEST_F(LogTest, ExtentFollowsTheWidestLineDrawnUntilCleared)
+{
+    const std::string strWide = "\tWide " + std::string(120, 'W');
+    Dlg().m_Log.AppendLine(Black, White, strWide.c_str());
+    Append(29);
+    // Not drawn yet: the wide line is scrolled out of view.
+    Paint();
+    EXPECT_LT(HorizontalExtent(Log()), ExpectedExtent(Log(), strWide));
+
+    ::SendMessageA(Log(), LB_SETTOPINDEX, 0, 0);
+    Paint();
     const int nExtent = HorizontalExtent(Log());
-    EXPECT_GT(nExtent, 150 * 5);
+    EXPECT_EQ(ExpectedExtent(Log(), strWide), nExtent);
+
+    // Dropping the wide line with the oldest ones keeps the extent.
     {
         FullListBox full(Log(), Count());
         Dlg().m_Log.AppendLine(Black, White, "short");
     }
-    WindowPixels redrawn(Log());
+    ASSERT_EQ("line 19", LineText(0));
+    Paint();
     EXPECT_EQ(nExtent, HorizontalExtent(Log()));
 
     Dlg().m_Log.ClearLines();
     EXPECT_EQ(0, HorizontalExtent(Log()));
     EXPECT_EQ(0, Count());
+    // Measuring starts again from nothing.
+    Dlg().m_Log.AppendLine(Black, White, "short");
+    Paint();
+    EXPECT_EQ(ExpectedExtent(Log(), "short"), HorizontalExtent(Log()));
 }
 
 // Drawing: the colours of each line, the selection colours, and tabbed
