@@ -313,6 +313,11 @@ TEST_F(LogTest, ContextMenuShowsOnlyWithAMenuId)
     EXPECT_EQ(LogPoint(Log()).x, shown.m_rcMenu.left);
     EXPECT_EQ(LogPoint(Log()).y, shown.m_rcMenu.top);
     EXPECT_EQ(0, static_cast<int>(::SendMessageA(Log(), LB_GETSELCOUNT, 0, 0)));
+
+    // From the keyboard: the point (-1, -1) is passed on as it came.
+    const POINT ptKeyboard = { -1, -1 };
+    MenuRun keyboard(Log(), ptKeyboard, -1);
+    EXPECT_EQ(items, keyboard.m_items);
 }
 
 TEST_F(LogTest, MenuSelectAllCopyAndClear)
