@@ -33,7 +33,9 @@ public:
     // two bytes or fewer; strText is left alone when there is no window.
     void GetLineText(int nIndex, CString& strText);
 
+    // Removes every line and returns the horizontal extent to 0.
     virtual void ClearLines();
+    // Draws the lines in pFont (NULL: the system font).
     virtual void SetLineFont(CFont* pFont, BOOL bRedraw);
 
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
