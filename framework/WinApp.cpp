@@ -35,7 +35,7 @@ END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
     : m_hInstance(::GetModuleHandleA(NULL)), m_lpCmdLine(NULL), m_nCmdShow(SW_SHOWNORMAL), m_pszAppName(NULL),
-      m_pszExeName(NULL), m_pMainWnd(NULL)
+      m_pszExeName(NULL), m_pMainWnd(NULL), m_nQuitCode(0)
 {
     g_pApp = this;
     m_strExeName = ProgramBaseName();
@@ -60,7 +60,8 @@ int CWinApp::Run()
     }
     --g_nMessageLoopDepth;
     MSG msg;
-    ::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);   // the WM_QUIT put back for outer loops
+    if (::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE))   // put back for loops outside
+        m_nQuitCode = static_cast<int>(msg.wParam);
     return ExitInstance();
 }
 

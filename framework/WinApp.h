@@ -16,8 +16,10 @@ public:
     virtual ~CWinApp();
 
     virtual BOOL InitInstance() { return TRUE; }
+    // The message loop, until WM_QUIT; then ExitInstance's code.
     virtual int Run();
-    virtual int ExitInstance() { return 0; }
+    // The program's exit code: the WM_QUIT code when Run ended, else 0.
+    virtual int ExitInstance() { return m_nQuitCode; }
 
     // The three-dimensional control look: with visual styles this is what
     // the controls have anyway, so there is nothing to switch on.
@@ -45,6 +47,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    int m_nQuitCode;
     CString m_strAppName;
     CString m_strExeName;
 };

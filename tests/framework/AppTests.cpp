@@ -37,9 +37,9 @@ TEST(AppTest, InitInstanceRunsOnceAndFalseEndsTheProgramWithoutAMessageLoop)
     EXPECT_EQ(RunProbe(""), 11);
 }
 
-TEST(AppTest, InitInstanceReturningTrueRunsTheMessageLoopUntilQuit)
+TEST(AppTest, InitInstanceReturningTrueRunsTheMessageLoopUntilQuitWhoseCodeEndsTheProgram)
 {
-    EXPECT_EQ(RunProbe("loop"), 111);
+    EXPECT_EQ(RunProbe("loop"), 411);
 }
 
 TEST(AppTest, TheApplicationIsReachableAndNamedAfterTheProgramFile)

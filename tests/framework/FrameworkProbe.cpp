@@ -1,7 +1,7 @@
 // A program on the framework's own entry point.  Its exit code tells the
 // test what the framework did: InitInstance's calls, the title, the loop.
 //   (no argument)  InitInstance returns FALSE: no message loop
-//   "loop"         InitInstance returns TRUE after posting WM_QUIT: Run
+//   "loop"         InitInstance returns TRUE after posting WM_QUIT(4): Run
 #include "framework/Framework.h"
 
 #include <string.h>
@@ -17,16 +17,16 @@ public:
         m_bLoop = m_lpCmdLine != NULL && strcmp(m_lpCmdLine, "loop") == 0;
         if (!m_bLoop)
             return FALSE;
-        ::PostQuitMessage(0);
+        ::PostQuitMessage(4);
         return TRUE;
     }
 
     // Calls of InitInstance in the units, 10 when the title is the file's
-    // name, 100 when the message loop ran.
+    // name, 100 times the framework's own exit code (WM_QUIT's after Run).
     virtual int ExitInstance()
     {
         bool bTitle = strcmp(AfxGetAppName(), "framework_probe") == 0 && strcmp(m_pszAppName, m_pszExeName) == 0;
-        return m_nInitCalls + (bTitle ? 10 : 0) + (m_bLoop ? 100 : 0);
+        return m_nInitCalls + (bTitle ? 10 : 0) + 100 * CWinApp::ExitInstance();
     }
 
     // The map names a handler of the base class, as applications do.

@@ -109,12 +109,11 @@ TEST_F(MessageMapTest, ColourMessagesReachTheParentFirstAndThenTheControl)
     EXPECT_NE(hBrush, 0);
     ::ReleaseDC(hLabel, hDC);
 
-    // On screen: the label's background painted with its own brush.
+    // Painted: the label's background filled with its own brush.
     m_dlg.m_lblLabel.m_bDeclineColour = false;
-    ::RedrawWindow(hLabel, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     RECT rc;
     ::GetClientRect(hLabel, &rc);
-    EXPECT_EQ(ClientPixel(hLabel, rc.right - 2, rc.bottom - 2), RGB(255, 0, 0));
+    EXPECT_EQ(PaintedPixel(hLabel, rc.right - 2, rc.bottom - 2), RGB(255, 0, 0));
 }
 
 TEST_F(MessageMapTest, OwnerDrawnItemsAreDrawnByTheListBoxObject)
@@ -123,14 +122,13 @@ TEST_F(MessageMapTest, OwnerDrawnItemsAreDrawnByTheListBoxObject)
     ::SendMessageA(hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("first"));
     ::SendMessageA(hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("second"));
     m_dlg.m_lstList.m_drawnItems.clear();
-    ::RedrawWindow(hList, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT rcItem;
+    ::SendMessageA(hList, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rcItem));
+    EXPECT_EQ(PaintedPixel(hList, rcItem.left + 3, rcItem.top + 1), RGB(0, 255, 0));
 
     std::vector<UINT>& drawn = m_dlg.m_lstList.m_drawnItems;
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), 0u), drawn.end());
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), 1u), drawn.end());
-    RECT rcItem;
-    ::SendMessageA(hList, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rcItem));
-    EXPECT_EQ(ClientPixel(hList, rcItem.left + 3, rcItem.top + 1), RGB(0, 255, 0));
 }
 
 } // namespace

@@ -94,10 +94,19 @@ MessageBoxSeen AnswerMessageBox(HWND hWndOwner, const std::atomic<bool>& bGiveUp
     return seen;
 }
 
-COLORREF ClientPixel(HWND hWnd, int x, int y)
+COLORREF PaintedPixel(HWND hWnd, int x, int y)
 {
-    HDC hDC = ::GetDC(hWnd);
-    COLORREF cr = ::GetPixel(hDC, x, y);
-    ::ReleaseDC(hWnd, hDC);
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    HDC hScreen = ::GetDC(hWnd);
+    HDC hMemory = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, rc.right, rc.bottom);
+    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+    ::SendMessageA(hWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(hMemory), PRF_CLIENT | PRF_ERASEBKGND);
+    COLORREF cr = ::GetPixel(hMemory, x, y);
+    ::SelectObject(hMemory, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hMemory);
+    ::ReleaseDC(hWnd, hScreen);
     return cr;
 }

@@ -47,5 +47,6 @@ private:
     std::thread m_thread;
 };
 
-// The colour of a window's client pixel as painted on screen.
-COLORREF ClientPixel(HWND hWnd, int x, int y);
+// The colour of a client pixel as the window paints itself into a bitmap
+// (WM_PRINTCLIENT), whatever lies on top of it on the screen.
+COLORREF PaintedPixel(HWND hWnd, int x, int y);
