@@ -143,7 +143,9 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
         CString strText;
         GetText(hWndCtrl, strText);
         if (!ParseInt(strText, value)) {
-            AfxMessageBox(szParseIntMessage, MB_OK);
+            // Owned by the dialog being exchanged, whichever window is active.
+            CWnd* pOwner = pDX->m_pDlgWnd->GetTopLevelParent();
+            ::MessageBoxA(pOwner->GetSafeHwnd(), szParseIntMessage, AfxGetAppName(), MB_OK);
             pDX->Fail();
         }
     } else {

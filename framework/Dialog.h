@@ -41,7 +41,8 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 // A decimal integer: a text that is not one (empty, other characters, out
-// of range) gives the validation message box and fails the exchange.
+// of range) gives the validation message box (owned by the dialog, with the
+// application title) and fails the exchange.
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 // A combo box's selected index (-1 for none) to and from index.
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);

@@ -83,7 +83,13 @@ MessageBoxSeen AnswerMessageBox(HWND hWndOwner, const std::atomic<bool>& bGiveUp
 {
     MessageBoxSeen seen;
     HWND hBox = NULL;
-    WaitUntil([&] { return bGiveUp || (hBox = FindOwnedWindow(hWndOwner, "#32770")) != NULL; }, nTimeoutMs);
+    if (!WaitUntil([&] { return bGiveUp || (hBox = FindOwnedWindow(hWndOwner, "#32770")) != NULL; }, nTimeoutMs)) {
+        // A box with another owner would block the test for good: close it,
+        // reporting that none was seen where it belongs.
+        HWND hStray = FindTopLevel(AfxGetAppName());
+        if (hStray != NULL && WindowClass(hStray) == "#32770")
+            ::PostMessageA(hStray, WM_COMMAND, IDOK, 0);
+    }
     if (hBox == NULL)
         return seen;
     seen.bSeen = true;
