@@ -33,7 +33,10 @@ endif()
 function(pandrel_add_test target)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-    set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
+    # The programs share one display, its mouse pointer, focus and clipboard:
+    # run them one at a time.
+    set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900
+                         RESOURCE_LOCK wine_desktop)
   else()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endif()
