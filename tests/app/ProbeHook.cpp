@@ -31,15 +31,20 @@ void ReadSystemMenu(HWND hwnd, ProbeBlock* block)
 // Under Wine a GDI handle whose high word is zero is looked up by its table
 // index alone, so trying every index finds every live object of the
 // process.  On Windows GetGuiResources answers directly.
-DWORD CountGdiObjects()
+DWORD CountGdiObjects(DWORD* byType)
 {
+    for (int type = 0; type < 16; ++type)
+        byType[type] = 0;
     const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     if (reported != 0)
         return reported;
     DWORD count = 0;
     for (UINT_PTR index = 1; index < 0x10000; ++index) {
-        if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0)
+        const DWORD type = GetObjectType(reinterpret_cast<HGDIOBJ>(index));
+        if (type != 0) {
             ++count;
+            ++byType[type & 15];
+        }
     }
     return count;
 }
@@ -104,7 +109,7 @@ void Answer(HWND hwnd, WPARAM query)
             ReadIcons(hwnd, block);
         } else if (query == ProbeObjectCounts) {
             // GDI first: looking at icons makes and deletes bitmaps.
-            block->gdiObjects = CountGdiObjects();
+            block->gdiObjects = CountGdiObjects(block->gdiByType);
             block->userObjects = CountUserObjects();
         }
         block->answered = static_cast<LONG>(query);

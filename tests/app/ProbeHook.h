@@ -33,6 +33,7 @@ struct ProbeBlock {
     int menuItemCount;  // -1: no system menu
     ProbeMenuItem menuItems[40];
     DWORD gdiObjects;
+    DWORD gdiByType[16];  // by GetObjectType (OBJ_PEN 1 ... OBJ_COLORSPACE 14), when counted
     DWORD userObjects;
     HICON bigIcon;      // WM_GETICON ICON_BIG
     HICON smallIcon;    // WM_GETICON ICON_SMALL

@@ -159,39 +159,61 @@ bool RunRoundWithAboutBox(CDemoProgram& program, bool encrypted)
     return WaitFor([&] { return !IsWindow(about); });
 }
 
+// The object counts compared before and after.  Under Wine the device
+// contexts of windows come from a cache that grows whenever more of them
+// are in use at one moment than ever before, each with a clipping region;
+// those two are kept apart from the objects the program makes itself
+// (pens, brushes, fonts, bitmaps, palettes), which must come out equal.
+struct ObjectCounts {
+    DWORD own;      // every GDI object but cached device contexts and their regions
+    DWORD dcs;      // device contexts (0 when the system counts for us)
+    long regionsBeyondDcs;
+    DWORD user;
+};
+
+bool ReadCounts(CProbeClient& probe, ObjectCounts& counts)
+{
+    const ProbeBlock* block = probe.Ask(ProbeObjectCounts);
+    if (block == NULL)
+        return false;
+    counts.dcs = block->gdiByType[OBJ_DC];
+    const DWORD regions = block->gdiByType[OBJ_REGION];
+    counts.own = block->gdiObjects - counts.dcs - regions;
+    counts.regionsBeyondDcs = static_cast<long>(regions) - static_cast<long>(counts.dcs);
+    counts.user = block->userObjects;
+    return true;
+}
+
 TEST_F(DemoProgramProbeTest, CommandsAndTheAboutBoxLeaveNoGdiOrUserObjects)
 {
     CProbeClient probe(m_program);
     ASSERT_TRUE(probe.IsReady());
-    // The system keeps some objects for good the first times (fonts,
-    // cached device contexts): run rounds until two in a row end with the
-    // same counts.  A leak of one object per round never settles.
-    DWORD gdiBefore = 0;
-    DWORD userBefore = 0;
-    bool settled = false;
-    for (int warmUp = 0; warmUp < 30 && !settled; ++warmUp) {
+    // The first rounds make what the program and the system keep for good
+    // (the log's brush, the prompt's, cached fonts).
+    for (int warmUp = 0; warmUp < 3; ++warmUp)
         ASSERT_TRUE(RunRoundWithAboutBox(m_program, warmUp % 2 == 0));
-        const ProbeBlock* counts = probe.Ask(ProbeObjectCounts);
-        ASSERT_NE(nullptr, counts);
-        settled = counts->gdiObjects == gdiBefore && counts->userObjects == userBefore;
-        gdiBefore = counts->gdiObjects;
-        userBefore = counts->userObjects;
-    }
-    ASSERT_TRUE(settled) << "the object counts kept growing";
-    ASSERT_NE(0u, gdiBefore);
-    ASSERT_NE(0u, userBefore);
+    ObjectCounts before;
+    ASSERT_TRUE(ReadCounts(probe, before));
+    ASSERT_NE(0u, before.own);
+    ASSERT_NE(0u, before.user);
 
-    const int rounds = 20;
+    const int rounds = 40;
     for (int round = 0; round < rounds; ++round)
         ASSERT_TRUE(RunRoundWithAboutBox(m_program, round % 2 == 0));
-    const ProbeBlock* counts = probe.Ask(ProbeObjectCounts);
-    ASSERT_NE(nullptr, counts);
-    std::printf("GDI objects: %lu before, %lu after; USER objects: %lu before, %lu after (%d commands, %d About boxes)\n",
-                static_cast<unsigned long>(gdiBefore), static_cast<unsigned long>(counts->gdiObjects),
-                static_cast<unsigned long>(userBefore), static_cast<unsigned long>(counts->userObjects),
-                rounds * kCommandsPerRound, rounds);
-    EXPECT_EQ(gdiBefore, counts->gdiObjects);
-    EXPECT_EQ(userBefore, counts->userObjects);
+    ObjectCounts after;
+    ASSERT_TRUE(ReadCounts(probe, after));
+    std::printf("%d commands and %d About boxes: GDI objects of the program %lu before, %lu after; "
+                "cached device contexts %lu before, %lu after; USER objects %lu before, %lu after\n",
+                rounds * kCommandsPerRound, rounds, static_cast<unsigned long>(before.own),
+                static_cast<unsigned long>(after.own), static_cast<unsigned long>(before.dcs),
+                static_cast<unsigned long>(after.dcs), static_cast<unsigned long>(before.user),
+                static_cast<unsigned long>(after.user));
+    EXPECT_EQ(before.own, after.own);
+    EXPECT_EQ(before.regionsBeyondDcs, after.regionsBeyondDcs);
+    EXPECT_EQ(before.user, after.user);
+    // A device context kept by a command or an About box would add one per
+    // round; the cache grows by a few at most.
+    EXPECT_LT(after.dcs, before.dcs + rounds / 2);
 }
 
 }  // namespace
