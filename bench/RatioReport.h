@@ -12,6 +12,8 @@ namespace bench {
 
 class CRatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain text with tables, fit for logs and for the documentation.
+  CRatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override;
   // Seconds per iteration of a benchmark (the median over repetitions when
   // there are several); 0 when it did not run.
