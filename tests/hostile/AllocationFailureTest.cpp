@@ -162,6 +162,9 @@ TEST_F(AllocationFailure, EngineReturnsItsFailureValueOnEveryPath) {
   for (int i = 0; i < kMembers; ++i) ASSERT_EQ(reference.extract[i], ZipSuccess) << i;
   ASSERT_EQ(reference.toFile, ZipSuccess);
   ASSERT_EQ(leaked, 0u);
+  const long allocations = counting::Allocations();
+  ASSERT_GT(allocations, 10);
+  RecordProperty("allocations", static_cast<int>(allocations));
 
   // Calls that let the allocator's exception out, with the first N at which
   // each did.
@@ -178,8 +181,9 @@ TEST_F(AllocationFailure, EngineReturnsItsFailureValueOnEveryPath) {
   }
   for (const auto& call : threw)
     ADD_FAILURE() << "an exception left " << call.first << " when allocation " << call.second << " failed";
-  // Every allocation of the run was made to fail once.
-  EXPECT_GT(n, 3);
+  // The walk made each allocation of the run fail once, and the run is the
+  // same without failures.
+  EXPECT_EQ(n, allocations);
 }
 
 // The views over the engine: a failed allocation surfaces either as their
