@@ -7,7 +7,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,6 +135,40 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPE
   return TRUE;
 }
 
+// Writing to a pipe whose reader is gone raises SIGPIPE, which ends the
+// process; Windows only lets such a WriteFile fail.  The signal is held back
+// for the write, and one that the write raised is taken off again.
+class CPipeSignalBlock {
+ public:
+  CPipeSignalBlock() {
+    sigemptyset(&m_pipe);
+    sigaddset(&m_pipe, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+    m_blocked = pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous) == 0;
+  }
+  ~CPipeSignalBlock() {
+    if (!m_blocked) {
+      return;
+    }
+    if (m_raised && !m_wasPending) {
+      const timespec now = {0, 0};
+      while (sigtimedwait(&m_pipe, nullptr, &now) < 0 && errno == EINTR) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+  }
+  void Raised() { m_raised = true; }
+
+ private:
+  sigset_t m_pipe;
+  sigset_t m_previous;
+  bool m_wasPending = false;
+  bool m_blocked = false;
+  bool m_raised = false;
+};
+
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done,
                LPOVERLAPPED /*overlapped*/) {
   if (done != nullptr) {
@@ -141,12 +178,16 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done,
   if (fd < 0) {
     return FALSE;
   }
+  CPipeSignalBlock block;
   const char* bytes = static_cast<const char*>(buffer);
   DWORD written = 0;
   while (written < count) {
     const ssize_t put = write(fd, bytes + written, count - written);
     if (put < 0 && errno == EINTR) {
       continue;
+    }
+    if (put < 0 && errno == EPIPE) {
+      block.Raised();
     }
     if (put <= 0) {
       return FALSE;

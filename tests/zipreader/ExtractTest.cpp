@@ -310,6 +310,19 @@ TEST_F(ExtractToFiles, IntoAPipeTheDataIsWrittenAndTheHandleStaysOpen) {
   CloseHandle(readEnd);
 }
 
+// A write that the system refuses is a failure the caller is told of; it
+// must not end the process (on Linux a pipe without reader raises SIGPIPE).
+TEST_F(ExtractToFiles, IntoAPipeWithoutReaderIsAWriteError) {
+  Open(DemoArchiveBytes());
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  CloseHandle(readEnd);
+  EXPECT_EQ(ZipExtractMember(m_handle, 1, writeEnd, 0, ZipIoHandle), ZipWriteError);
+  EXPECT_EQ(ZipExtractMember(m_handle, 1, writeEnd, 0, ZipIoHandle), ZipWriteError);
+  EXPECT_TRUE(CloseHandle(writeEnd)) << "the caller's handle stays open";
+}
+
 TEST_F(ExtractToFiles, IntoADiskHandleAtItsPosition) {
   Open(DemoArchiveBytes());
   m_dir.Track("out.bin");
