@@ -111,7 +111,17 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIB
   do {
     fd = open(path.c_str(), OpenFlags(access, disposition), mode);
   } while (fd < 0 && errno == EINTR);
-  return fd < 0 ? INVALID_HANDLE_VALUE : HandleOf(fd);
+  if (fd < 0) {
+    return INVALID_HANDLE_VALUE;
+  }
+  // POSIX opens a directory for reading; Windows opens no directory as a
+  // file (not without a flag that nothing here passes).
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    return INVALID_HANDLE_VALUE;
+  }
+  return HandleOf(fd);
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED /*overlapped*/) {

@@ -259,6 +259,15 @@ TEST_F(ZipArchiveFile, OpensByName) {
   EXPECT_EQ(ZipCloseArchive(handle), ZipSuccess);
 }
 
+TEST_F(ZipArchiveFile, DirectoryNameIsAFileNotOpened) {
+  m_dir.Track("folder");
+  const std::string folder = m_dir.Path() + "folder";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  ZipArchive archive;
+  EXPECT_EQ(archive.Open(folder.c_str(), 0, ZipIoFileName), ZipFileNotOpened);
+  EXPECT_EQ(archive.Open(m_dir.Path().c_str(), 0, ZipIoFileName), ZipFileNotOpened);
+}
+
 TEST_F(ZipArchiveFile, OpensAHandleAtItsPositionAndLeavesItOpen) {
   HANDLE file = CreateFileA(m_name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
