@@ -67,16 +67,18 @@ int OpenFlags(DWORD access, DWORD disposition) {
   }
 }
 
+// A time to set: null, and (as in Windows) a time of 0 or of all ones,
+// leave the file's time as it is.
 timespec TimespecOf(const FILETIME* time) {
   timespec spec;
-  if (time == nullptr) {
+  const uint64_t value =
+      time == nullptr ? 0 : uint64_t(time->dwHighDateTime) << 32 | time->dwLowDateTime;
+  if (value == 0 || value == ~uint64_t(0)) {
     spec.tv_sec = 0;
     spec.tv_nsec = UTIME_OMIT;
     return spec;
   }
-  const int64_t ticks =
-      static_cast<int64_t>((uint64_t(time->dwHighDateTime) << 32) | time->dwLowDateTime) -
-      kUnixEpochTicks;
+  const int64_t ticks = static_cast<int64_t>(value) - kUnixEpochTicks;
   int64_t seconds = ticks / 10000000;
   int64_t rest = ticks % 10000000;
   if (rest < 0) {

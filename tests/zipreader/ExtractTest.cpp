@@ -221,6 +221,24 @@ TEST_F(ExtractToFiles, FileGetsItsDataDirectoriesAndTimes) {
       << "the member's read-only attribute";
 }
 
+// A DOS date that is no date (month and day 0) gives the member zero
+// times, and SetFileTime leaves a time of zero as the system set it.
+TEST_F(ExtractToFiles, MemberWithoutAValidDateKeepsTheFilesOwnTimes) {
+  CZipWriter writer;
+  writer.AddFile("undated.txt", std::string("abc")).dosDate = 0;
+  Open(writer.Build());
+  ASSERT_EQ(ToFile(0, "undated.txt"), ZipSuccess);
+  HANDLE file = CreateFileA(Full("undated.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FILETIME creation, access, write;
+  ASSERT_TRUE(GetFileTime(file, &creation, &access, &write));
+  CloseHandle(file);
+  const uint64_t year2020 = 132223104000000000ull;
+  EXPECT_GT(uint64_t(write.dwHighDateTime) << 32 | write.dwLowDateTime, year2020);
+  EXPECT_GT(uint64_t(access.dwHighDateTime) << 32 | access.dwLowDateTime, year2020);
+}
+
 TEST_F(ExtractToFiles, DirectoryMembersAreCreatedUnderTheBasePath) {
   Open(DemoArchiveBytes());
   m_dir.Track("test files");
