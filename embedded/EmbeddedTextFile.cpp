@@ -1,6 +1,7 @@
 #include "embedded/EmbeddedTextFile.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -55,7 +56,9 @@ BOOL CEmbeddedTextFile::SetText(const void* bytes, int count, int conversion, in
 
   DropByteBuffer();
 
-  BYTE* work = NewZeroed(size_t(count) + kZeroTail);
+  // Held so that an allocation failing behind it does not leak it.
+  const std::unique_ptr<BYTE[]> held(NewZeroed(size_t(count) + kZeroTail));
+  BYTE* work = held.get();
   memcpy(work, bytes, size_t(count));
   const BOOL hasMark = work[0] == kMark0 && work[1] == kMark1;
 
@@ -69,7 +72,6 @@ BOOL CEmbeddedTextFile::SetText(const void* bytes, int count, int conversion, in
   m_nPosition = 0;
   m_bOpen = TRUE;
   m_bNotOwned = FALSE;
-  delete[] work;
   return TRUE;
 }
 

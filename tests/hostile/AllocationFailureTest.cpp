@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "embedded/EmbeddedTextFile.h"
 #include "embedded/EmbeddedZip.h"
 #include "embedded/EncryptedEmbeddedFile.h"
 #include "tests/hostile/CountingAllocator.h"
@@ -204,6 +205,15 @@ TEST_F(AllocationFailure, ViewsLeaveNothingBehind) {
       file.AttachBuffer(m_archive.data(), static_cast<int>(m_archive.size()));
       decrypted = file.DecryptBuffer(m_archive.data(), static_cast<int>(m_archive.size()), key);
     } catch (const std::bad_alloc&) {
+    }
+    for (int conversion : {ConvertNone, ConvertAnsiToUtf16, ConvertUtf16ToAnsi}) {
+      try {
+        CEmbeddedTextFile text;
+        text.SetText("t\0w\0o\0\r\0\n\0", 10, conversion, BomAdd);
+        CEmbeddedTextFile copy;
+        copy = text;
+      } catch (const std::bad_alloc&) {
+      }
     }
   };
   for (long n = 0;; ++n) {
