@@ -1,6 +1,24 @@
-// Our Win32 framework layer, for ANSI programs: application object, window
-// objects with message maps, dialogs with data exchange, the standard
-// controls, drawing, menus and strings.  Include this one header.
+// Our Win32 framework layer, for ANSI programs, with the names and
+// signatures of MFC 4.2 for what our programs use.  Include this one header.
+//
+//   WinApp.h      CWinApp (the framework's WinMain calls InitInstance once;
+//                 FALSE ends the program), AfxGetApp, AfxMessageBox,
+//                 AfxFindResourceHandle and the other Afx functions
+//   CmdTarget.h   message maps: DECLARE_MESSAGE_MAP, BEGIN_/END_MESSAGE_MAP
+//   MessageMap.h  the ON_ macros: window messages, commands, notifications,
+//                 notifications reflected to the control that sent them
+//   Wnd.h         CWnd: subclassing, HWND-to-object lookup, Default,
+//                 DefWindowProc, PreTranslateMessage, window operations
+//   Dialog.h      CDialog (modal and modeless, RT_DLGINIT, OK/Cancel),
+//                 CDataExchange and the DDX_ functions
+//   Controls.h    CStatic, CButton, CEdit, CListBox (owner-draw), CComboBox,
+//                 CToolTipCtrl
+//   Gdi.h         CDC, CPaintDC, CClientDC, CWindowDC, CFont, CBrush, CPen,
+//                 CBitmap, CRgn
+//   Menu.h        CMenu
+//   String.h      CString;  Geometry.h  CPoint, CSize, CRect
+//   AfxRes.h      standard command ids (ID_EDIT_COPY, ID_HELP, ...), for
+//                 resource scripts too
 #pragma once
 
 #include "platform/Win32.h"

@@ -4,6 +4,15 @@
 #include <stdio.h>
 #include <string.h>
 
+CString::CString(LPCSTR lpsz)
+{
+    // MAKEINTRESOURCE(id) stands for the string table entry, as in MFC.
+    if (lpsz != NULL && IS_INTRESOURCE(lpsz))
+        LoadString(LOWORD(reinterpret_cast<UINT_PTR>(lpsz)));
+    else if (lpsz != NULL)
+        m_str = lpsz;
+}
+
 CString::CString(LPCSTR lpch, int nLength)
 {
     if (lpch != NULL && nLength > 0)

@@ -31,6 +31,7 @@ TEST(StringTest, LoadStringGivesTheEntryOrFalseAndAnEmptyString)
     EXPECT_EQ(str.Right(2), "9!");
     EXPECT_FALSE(str.LoadString(IDS_MISSING));
     EXPECT_TRUE(str.IsEmpty());
+    EXPECT_EQ(CString(MAKEINTRESOURCE(IDS_GREETING)), "Hello from the string table");
 }
 
 TEST(StringTest, BufferAccessSetsTheLength)
