@@ -21,6 +21,10 @@
 //                 resource scripts too
 #pragma once
 
+#if defined(UNICODE) || defined(_UNICODE)
+#error "the framework is ANSI: build without UNICODE and _UNICODE"
+#endif
+
 #include "platform/Win32.h"
 
 #include <commctrl.h>
