@@ -66,9 +66,12 @@ std::string ComboItem(HWND combo, int index)
     return std::string(text, text + wcslen(text));
 }
 
-// Pixels of the prompt's grey inside a window, read from the screen.
+// Pixels of the prompt's grey inside a window, read from the screen.  The
+// dialog is raised above any other test's window first.
 int PromptPixels(HWND hwnd)
 {
+    SetWindowPos(GetAncestor(hwnd, GA_ROOT), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(hwnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
     RECT rect;
     GetWindowRect(hwnd, &rect);
     HDC screen = GetDC(NULL);
@@ -278,6 +281,37 @@ TEST_F(DemoProgramTest, ResetKeyRestoresTheDefaultAndTheLastExchangedValues)
     EXPECT_EQ("", m_program.Text(kFindText));
     EXPECT_EQ("1", m_program.Text(kEntryIndex));
     EXPECT_LINES(Listing(true), Run(kListEntries));
+}
+
+// Keys go through the dialog's message loop, which gives Enter to the
+// default button from an edit box or the check box, and to the button
+// itself from a push button.
+TEST_F(DemoProgramTest, EnterRunsTheDefaultButtonFromAnEditAndAButtonFromItself)
+{
+    struct { int from; Lines expected; } cases[] = {
+        {kFindText, Listing(true)},
+        {kUseEncrypted, Listing(true)},
+        {kViewContents, ViewLines(1, MemberText(1, 1))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        const int before = m_program.LogCount();
+        const int expectedCount = before + static_cast<int>(c.expected.size());
+        // As Tab would, through the dialog.
+        SendMessageW(m_program.Dialog(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_program.Control(c.from)), TRUE);
+        PostMessageW(m_program.Control(c.from), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        PostMessageW(m_program.Control(c.from), WM_KEYUP, VK_RETURN, 0xC01C0001);
+        ASSERT_TRUE(WaitFor([&] { return m_program.LogCount() >= expectedCount; }));
+        EXPECT_LINES(c.expected, m_program.LinesFrom(before));
+    }
+}
+
+TEST_F(DemoProgramTest, IndexBoxTakesOnlyDigitsWhenTyped)
+{
+    m_program.SetText(kEntryIndex, "");
+    for (wchar_t c : {L'4', L'x', L'-', L'2'})
+        PostMessageW(m_program.Control(kEntryIndex), WM_CHAR, c, 1);
+    EXPECT_TRUE(WaitFor([&] { return m_program.Text(kEntryIndex) == "42"; })) << m_program.Text(kEntryIndex);
 }
 
 TEST_F(DemoProgramTest, ClosingTheDialogEndsTheProcess)
