@@ -55,6 +55,13 @@ BOOL CEmbeddedTextFile::SetText(const void* bytes, int count, int conversion, in
   m_pText = nullptr;
 
   DropByteBuffer();
+  // Empty, and owning what is allocated from here on, until the new text is
+  // in place: an allocation failing below leaves a closed object that leaks
+  // nothing and reads nothing past a buffer.
+  m_bOpen = FALSE;
+  m_bNotOwned = FALSE;
+  m_nLength = 0;
+  m_nPosition = 0;
 
   // Held so that an allocation failing behind it does not leak it.
   const std::unique_ptr<BYTE[]> held(NewZeroed(size_t(count) + kZeroTail));

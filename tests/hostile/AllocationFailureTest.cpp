@@ -191,7 +191,8 @@ TEST_F(AllocationFailure, EngineReturnsItsFailureValueOnEveryPath) {
 // failure value or as the allocator's exception, and leaves nothing behind.
 TEST_F(AllocationFailure, ViewsLeaveNothingBehind) {
   BYTE key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-  auto body = [&](bool& unzipped, bool& decrypted) {
+  const std::string longer(300, 'x');
+  auto body = [&](bool& unzipped, bool& decrypted, bool& unreadable) {
     try {
       CEmbeddedZip zip;
       zip.AttachBuffer(m_archive.data(), static_cast<int>(m_archive.size()));
@@ -206,22 +207,31 @@ TEST_F(AllocationFailure, ViewsLeaveNothingBehind) {
       decrypted = file.DecryptBuffer(m_archive.data(), static_cast<int>(m_archive.size()), key);
     } catch (const std::bad_alloc&) {
     }
+    // A text replaced under allocation failure must stay readable within
+    // its buffer, whatever came through.
     for (int conversion : {ConvertNone, ConvertAnsiToUtf16, ConvertUtf16ToAnsi}) {
+      CEmbeddedTextFile text;
       try {
-        CEmbeddedTextFile text;
+        text.SetText(longer.data(), static_cast<int>(longer.size()), ConvertNone, BomKeep);
         text.SetText("t\0w\0o\0\r\0\n\0", 10, conversion, BomAdd);
         CEmbeddedTextFile copy;
         copy = text;
       } catch (const std::bad_alloc&) {
       }
+      char line[400];
+      for (int guard = 0; guard < 10 && text.GetPosition() < text.GetLength(); ++guard)
+        text.ReadLine(line, sizeof line);
+      if (text.GetPosition() < text.GetLength()) unreadable = true;
     }
   };
   for (long n = 0;; ++n) {
     ASSERT_LT(n, 100000);
-    bool unzipped = false, decrypted = false;
+    bool unzipped = false, decrypted = false, unreadable = false;
     size_t leaked = 0;
-    const bool injected = WithFailureAfter(n, [&] { body(unzipped, decrypted); }, leaked);
+    const bool injected =
+        WithFailureAfter(n, [&] { body(unzipped, decrypted, unreadable); }, leaked);
     EXPECT_EQ(leaked, 0u) << "blocks left after failing allocation " << n;
+    EXPECT_FALSE(unreadable) << "a text left open past its bytes after failing allocation " << n;
     if (!injected) {
       EXPECT_TRUE(unzipped);
       EXPECT_TRUE(decrypted);
