@@ -159,6 +159,10 @@ CEmbeddedTextFile& CEmbeddedTextFile::operator=(const CEmbeddedTextFile& other) 
   if (m_pText != nullptr && !m_bNotOwned) delete[] m_pText;
   m_pText = nullptr;
   DropByteBuffer();
+  // Closed until the copy is made, as in SetText.
+  m_bOpen = FALSE;
+  m_nLength = 0;
+  m_nPosition = 0;
   if (other.m_bNotOwned) {
     m_pText = other.m_pText;
   } else if (other.m_pText != nullptr) {

@@ -211,17 +211,20 @@ TEST_F(AllocationFailure, ViewsLeaveNothingBehind) {
     // its buffer, whatever came through.
     for (int conversion : {ConvertNone, ConvertAnsiToUtf16, ConvertUtf16ToAnsi}) {
       CEmbeddedTextFile text;
+      CEmbeddedTextFile copy;
       try {
         text.SetText(longer.data(), static_cast<int>(longer.size()), ConvertNone, BomKeep);
+        copy.SetText(longer.data(), static_cast<int>(longer.size()), ConvertNone, BomKeep);
         text.SetText("t\0w\0o\0\r\0\n\0", 10, conversion, BomAdd);
-        CEmbeddedTextFile copy;
         copy = text;
       } catch (const std::bad_alloc&) {
       }
-      char line[400];
-      for (int guard = 0; guard < 10 && text.GetPosition() < text.GetLength(); ++guard)
-        text.ReadLine(line, sizeof line);
-      if (text.GetPosition() < text.GetLength()) unreadable = true;
+      for (CEmbeddedTextFile* view : {&text, &copy}) {
+        char line[400];
+        for (int guard = 0; guard < 10 && view->GetPosition() < view->GetLength(); ++guard)
+          view->ReadLine(line, sizeof line);
+        if (view->GetPosition() < view->GetLength()) unreadable = true;
+      }
     }
   };
   for (long n = 0;; ++n) {
