@@ -26,6 +26,26 @@ TEST(PlatformTime, DosDateTimeIsTakenWithoutATimeZone) {
   }
 }
 
+// Fields that form no date or time are refused, the FILETIME left alone.
+TEST(PlatformTime, DosDateTimeThatIsNoDateIsRefused) {
+  const struct {
+    WORD date, time;
+  } kCases[] = {
+      {0, 0},                                         // month 0, day 0
+      {(27 << 9) | (0 << 5) | 29, 0},                 // month 0
+      {(27 << 9) | (13 << 5) | 1, 0},                 // month 13
+      {(27 << 9) | (2 << 5) | 30, 0},                 // 30 February
+      {(27 << 9) | (6 << 5) | 29, 24 << 11},          // hour 24
+      {(27 << 9) | (6 << 5) | 29, 60 << 5},           // minute 60
+      {(27 << 9) | (6 << 5) | 29, 30},                // second 60
+  };
+  for (const auto& c : kCases) {
+    FILETIME time = {7, 7};
+    EXPECT_FALSE(DosDateTimeToFileTime(c.date, c.time, &time)) << std::hex << c.date << " " << c.time;
+    EXPECT_EQ(Ticks(time), (7ull << 32) | 7) << std::hex << c.date << " " << c.time;
+  }
+}
+
 TEST(PlatformTime, SystemTimeConvertsCalendarFields) {
   SYSTEMTIME epoch = {1970, 1, 0, 1, 0, 0, 0, 0};
   FILETIME time = {0, 0};
