@@ -94,6 +94,29 @@ void ReadIcons(HWND hwnd, ProbeBlock* block)
     block->resourceIcon = LoadIconA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(128));
 }
 
+// Walks every heap of the process (the C run-time's included) and adds up
+// the blocks in use.
+void ReadHeaps(ProbeBlock* block)
+{
+    HANDLE heaps[64];
+    const DWORD count = GetProcessHeaps(64, heaps);
+    block->heapBlocks = 0;
+    block->heapBytes = 0;
+    for (DWORD i = 0; i < count && i < 64; ++i) {
+        if (!HeapLock(heaps[i]))
+            continue;
+        PROCESS_HEAP_ENTRY entry;
+        entry.lpData = NULL;
+        while (HeapWalk(heaps[i], &entry)) {
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) {
+                ++block->heapBlocks;
+                block->heapBytes += entry.cbData;
+            }
+        }
+        HeapUnlock(heaps[i]);
+    }
+}
+
 void Answer(HWND hwnd, WPARAM query)
 {
     char name[64];
@@ -105,6 +128,8 @@ void Answer(HWND hwnd, WPARAM query)
     if (block != NULL) {
         if (query == ProbeSystemMenu) {
             ReadSystemMenu(hwnd, block);
+        } else if (query == ProbeHeap) {
+            ReadHeaps(block);
         } else if (query == ProbeIcons) {
             ReadIcons(hwnd, block);
         } else if (query == ProbeObjectCounts) {

@@ -19,7 +19,8 @@ const char* const kProbeMessageName = "PandrelProbeQuery";
 enum ProbeQuery {
     ProbeSystemMenu = 1,
     ProbeObjectCounts = 2,
-    ProbeIcons = 3
+    ProbeIcons = 3,
+    ProbeHeap = 4
 };
 
 struct ProbeMenuItem {
@@ -39,6 +40,8 @@ struct ProbeBlock {
     HICON smallIcon;    // WM_GETICON ICON_SMALL
     HICON dragIcon;     // WM_QUERYDRAGICON
     HICON resourceIcon; // icon 128 of the program
+    DWORD heapBlocks;   // allocated blocks in all of the process's heaps
+    DWORD heapBytes;    // and their bytes
 };
 
 inline void ProbeBlockName(DWORD processId, char* name, size_t size)

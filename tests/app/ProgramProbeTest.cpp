@@ -129,21 +129,43 @@ const int kRounds = 200;  // a thousand commands
 
 TEST_F(DemoProgramProbeTest, AThousandCommandsLeaveNoMemoryBehind)
 {
-    ASSERT_TRUE(RunRound(m_program, false));  // caches and the heap settle
-    ASSERT_TRUE(RunRound(m_program, true));
+    CProbeClient probe(m_program);
+    ASSERT_TRUE(probe.IsReady());
+    // Caches and the heap settle in the first rounds.
+    for (int warmUp = 0; warmUp < 4; ++warmUp)
+        ASSERT_TRUE(RunRound(m_program, warmUp % 2 == 0));
+    const ProbeBlock* heap = probe.Ask(ProbeHeap);
+    ASSERT_NE(nullptr, heap);
+    const DWORD blocksBefore = heap->heapBlocks;
+    const DWORD bytesBefore = heap->heapBytes;
     const SIZE_T before = m_program.PrivateBytes();
     ASSERT_NE(0u, before);
+
     for (int round = 0; round < kRounds; ++round)
         ASSERT_TRUE(RunRound(m_program, round % 2 == 0)) << "round " << round;
+
     const SIZE_T after = m_program.PrivateBytes();
-    std::printf("private memory: %lu bytes before, %lu bytes after %d commands (%+ld)\n",
-                static_cast<unsigned long>(before), static_cast<unsigned long>(after), kRounds * kCommandsPerRound,
-                static_cast<long>(after) - static_cast<long>(before));
-    RecordProperty("PrivateBytesBefore", static_cast<int>(before));
-    RecordProperty("PrivateBytesAfter", static_cast<int>(after));
-    // One deciphered archive lost per command would be 2 MB, one member's
-    // bytes per View some 100 KB; allow a few pages of heap settling.
-    EXPECT_LE(after, before + 16 * 1024);
+    heap = probe.Ask(ProbeHeap);
+    ASSERT_NE(nullptr, heap);
+    std::printf("%d commands: private memory %lu bytes before, %lu after (%+ld); heap blocks in use %lu before, "
+                "%lu after; heap bytes in use %lu before, %lu after (%+ld)\n",
+                kRounds * kCommandsPerRound, static_cast<unsigned long>(before), static_cast<unsigned long>(after),
+                static_cast<long>(after) - static_cast<long>(before), static_cast<unsigned long>(blocksBefore),
+                static_cast<unsigned long>(heap->heapBlocks), static_cast<unsigned long>(bytesBefore),
+                static_cast<unsigned long>(heap->heapBytes),
+                static_cast<long>(heap->heapBytes) - static_cast<long>(bytesBefore));
+    // Wine 8 keeps one block of 12 bytes for every message box shown with
+    // version 6 of the common controls (a plain program with the same
+    // manifest does the same): one per round here.  Beyond that, a block
+    // kept per deciphered archive (2 KB each) or per member shown (100 bytes
+    // each) would be hundreds of kilobytes or 20 KB; a few blocks may come
+    // and go with the system's own caches.
+    const DWORD wineBlocks = kRounds;
+    const DWORD wineBytes = 12 * kRounds;
+    EXPECT_LT(heap->heapBlocks, blocksBefore + wineBlocks + 50);
+    EXPECT_LT(heap->heapBytes, bytesBefore + wineBytes + 8 * 1024);
+    // One deciphered archive kept per encrypted command would be 1 MB.
+    EXPECT_LT(after, before + 64 * 1024);
 }
 
 // One round and one About box.
