@@ -4,6 +4,7 @@
 // declares, and no member reported complete with bytes other than its own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -141,15 +142,29 @@ const HostileCase kCases[] = {
      }},
     {"DeflatedMemberClaims4GBFromA2KBArchive",
      [] {
-       CZipWriter w = Base();
+       // The 2017-byte demo archive; member 5 is deflated.
+       CZipWriter w = DemoArchiveWriter();
+       w.Members()[5].uncompressedSize = 0xFFFFFFFFu;
+       return w.Build();
+     },
+     [](const Outcome& o) {
+       ASSERT_TRUE(o.opened);
+       ExpectDataRefused(o, 5);
+       // The read ends with the stream, not somewhere towards 4 GB.
+       EXPECT_LE(o.delivered[5], strlen(kDemoTwoLines) + 7);
+       ExpectMemberIntact(o, 4, "This is line 1.");
+     }},
+    {"StoredMemberClaims4GBFromA2KBArchive",
+     [] {
+       CZipWriter w = DemoArchiveWriter();
+       w.Members()[1].compressedSize = 0xFFFFFFFFu;
        w.Members()[1].uncompressedSize = 0xFFFFFFFFu;
        return w.Build();
      },
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        ExpectDataRefused(o, 1);
-       // The read ends with the stream, not somewhere towards 4 GB.
-       EXPECT_LE(o.delivered[1], kDeflated.size() + 7);
+       ExpectMemberIntact(o, 9, kDemoLine1);
      }},
     {"CompressedSizeBeyondTheData",
      [] {
