@@ -103,8 +103,8 @@ void RunEngine(const ZipBytes& archive, const std::string& archivePath,
 class AllocationFailure : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/hostile-alloc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = testing::TempDir() + "hostile-alloc-XXXXXX";
+    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
     m_dir = pattern;
     m_archivePath = m_dir + "/demo.zip";
     m_outputPath = m_dir + "/member.txt";

@@ -23,8 +23,8 @@ bool Exists(const std::string& path) {
 class DirectoryNames : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/hostile-dirs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = testing::TempDir() + "hostile-dirs-XXXXXX";
+    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
     m_root = pattern;
     m_base = m_root + "/base";
     ASSERT_EQ(mkdir(m_base.c_str(), 0777), 0);
