@@ -1,20 +1,11 @@
 #include "embedded/Md5Digest.h"
 
+#include "embedded/LittleEndian.h"
+
 #include <cstdint>
 #include <cstring>
 
 namespace {
-
-inline uint32_t LoadWord(const BYTE* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-inline void StoreWord(BYTE* p, uint32_t w) {
-  p[0] = BYTE(w);
-  p[1] = BYTE(w >> 8);
-  p[2] = BYTE(w >> 16);
-  p[3] = BYTE(w >> 24);
-}
 
 inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 

@@ -1,5 +1,7 @@
 #include "embedded/XteaCipher.h"
 
+#include "embedded/LittleEndian.h"
+
 #include <cstdint>
 
 namespace {
@@ -7,17 +9,6 @@ namespace {
 const uint32_t kDelta = 0x9E3779B9u;
 const int kCycles = 32;
 const uint32_t kDecipherSum = kDelta * kCycles;  // 0xC6EF3720
-
-inline uint32_t LoadWord(const BYTE* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-inline void StoreWord(BYTE* p, uint32_t w) {
-  p[0] = BYTE(w);
-  p[1] = BYTE(w >> 8);
-  p[2] = BYTE(w >> 16);
-  p[3] = BYTE(w >> 24);
-}
 
 struct XteaKey {
   uint32_t k[4];
