@@ -6,7 +6,7 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 packages="cmake g++ clang libclang-rt-14-dev zlib1g-dev libgtest-dev googletest libbenchmark-dev
   g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386 xvfb imagemagick xdotool
-  libzip-dev libarchive-dev libssl-dev libtomcrypt-dev"
+  libzip-dev libarchive-dev libssl-dev libtomcrypt-dev pkg-config"
 
 missing=""
 for p in $packages; do
@@ -19,4 +19,4 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   as_root dpkg --add-architecture i386
 fi
 as_root apt-get update -qq
-as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
