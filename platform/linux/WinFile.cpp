@@ -70,13 +70,13 @@ int OpenFlags(DWORD access, DWORD disposition) {
 // A time to set: null, and (as in Windows) a time of 0 or of all ones,
 // leave the file's time as it is.
 timespec TimespecOf(const FILETIME* time) {
-  timespec spec;
+  timespec stamp;
   const uint64_t value =
       time == nullptr ? 0 : uint64_t(time->dwHighDateTime) << 32 | time->dwLowDateTime;
   if (value == 0 || value == ~uint64_t(0)) {
-    spec.tv_sec = 0;
-    spec.tv_nsec = UTIME_OMIT;
-    return spec;
+    stamp.tv_sec = 0;
+    stamp.tv_nsec = UTIME_OMIT;
+    return stamp;
   }
   const int64_t ticks = static_cast<int64_t>(value) - kUnixEpochTicks;
   int64_t seconds = ticks / 10000000;
@@ -85,17 +85,17 @@ timespec TimespecOf(const FILETIME* time) {
     rest += 10000000;
     seconds -= 1;
   }
-  spec.tv_sec = static_cast<time_t>(seconds);
-  spec.tv_nsec = static_cast<long>(rest * 100);
-  return spec;
+  stamp.tv_sec = static_cast<time_t>(seconds);
+  stamp.tv_nsec = static_cast<long>(rest * 100);
+  return stamp;
 }
 
-void FileTimeOf(const timespec& spec, LPFILETIME time) {
+void FileTimeOf(const timespec& stamp, LPFILETIME time) {
   if (time == nullptr) {
     return;
   }
   const uint64_t ticks = static_cast<uint64_t>(
-      int64_t(spec.tv_sec) * 10000000 + spec.tv_nsec / 100 + kUnixEpochTicks);
+      int64_t(stamp.tv_sec) * 10000000 + stamp.tv_nsec / 100 + kUnixEpochTicks);
   time->dwLowDateTime = static_cast<DWORD>(ticks);
   time->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
 }
