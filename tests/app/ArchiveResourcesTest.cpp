@@ -7,6 +7,8 @@
 #include "embedded/EncryptedEmbeddedFile.h"
 #include "embedded/Md5Digest.h"
 
+#include "tests/support/TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,15 +31,6 @@ struct MemberRow {
   std::string content;
 };
 
-std::string Utf16(const std::string& ansi) {
-  std::string wide;
-  for (char c : ansi) {
-    wide += c;
-    wide += '\0';
-  }
-  return wide;
-}
-
 const std::string kLine1 = "This is line 1.\r\n";
 const std::string kTwoLines = "This is line 1.\r\nThis is line 2.";
 
@@ -50,7 +43,7 @@ const std::vector<MemberRow>& Members() {
       {"test files/temp1/test2/temp3/test3a.txt", false, 0, "This is line 1."},
       {"test files/temp1/test2/temp3/test3b.txt", false, 8, kTwoLines},
       {"test files/temp1/test2/temp3/test3c.txt", false, 8,
-       Utf16("This is line 1.\r\nThis is line 2.\r\nThis is line 3.")},
+       AsciiToUtf16("This is line 1.\r\nThis is line 2.\r\nThis is line 3.")},
       {"test files/temp1/test2/test2a.txt", false, 0, kLine1},
       {"test files/temp1/test2/test2b.txt", false, 8, kTwoLines},
       {"test files/test.txt", false, 0, kLine1},

@@ -1,6 +1,8 @@
 // CEmbeddedTextFile: conversions, byte-order marks, lines and copies.
 #include "embedded/EmbeddedTextFile.h"
 
+#include "tests/support/TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,15 +21,6 @@ std::vector<std::string> AllLines(CEmbeddedTextFile& text) {
     lines.push_back(line);
   }
   return lines;
-}
-
-std::string Utf16(const std::string& ansi) {
-  std::string wide;
-  for (char c : ansi) {
-    wide += c;
-    wide += '\0';
-  }
-  return wide;
 }
 
 // A text view whose text can be looked at.
@@ -116,13 +109,13 @@ TEST(EmbeddedTextFileLines, ClosedObjectGivesAnEmptyString) {
 
 TEST(EmbeddedTextFileConversion, Utf16ToAnsiGivesTheSameLines) {
   CTestText text;
-  ASSERT_TRUE(Set(text, Utf16("This is line 1.\r\nThis is line 2."), ConvertUtf16ToAnsi, BomKeep));
+  ASSERT_TRUE(Set(text, AsciiToUtf16("This is line 1.\r\nThis is line 2."), ConvertUtf16ToAnsi, BomKeep));
   EXPECT_EQ(32, text.GetLength());
   EXPECT_EQ((std::vector<std::string>{"This is line 1.", "This is line 2."}), AllLines(text));
 }
 
 TEST(EmbeddedTextFileConversion, Utf16MarkIsDroppedOrConverted) {
-  const std::string marked = "\xFF\xFE" + Utf16("AB");
+  const std::string marked = "\xFF\xFE" + AsciiToUtf16("AB");
   CTestText dropped;
   ASSERT_TRUE(Set(dropped, marked, ConvertUtf16ToAnsi, BomRemove));
   EXPECT_EQ("AB", Held(dropped, dropped.GetLength()));
@@ -146,9 +139,9 @@ TEST(EmbeddedTextFileConversion, AnsiToUtf16CountsCodeUnits) {
     int length;
     std::string held;
   } cases[] = {
-      {"plain", "AB", BomKeep, 2, Utf16("AB")},
-      {"mark added", "AB", BomAdd, 3, "\xFF\xFE" + Utf16("AB")},
-      {"mark option 1 has no effect", "AB", BomRemove, 2, Utf16("AB")},
+      {"plain", "AB", BomKeep, 2, AsciiToUtf16("AB")},
+      {"mark added", "AB", BomAdd, 3, "\xFF\xFE" + AsciiToUtf16("AB")},
+      {"mark option 1 has no effect", "AB", BomRemove, 2, AsciiToUtf16("AB")},
       {"code page 1252 letters", "\x80\xE9\x9F", BomKeep, 3, std::string("\xAC\x20\xE9\x00\x78\x01", 6)},
       {"undefined bytes become controls", "\x81\x9D", BomKeep, 2, std::string("\x81\x00\x9D\x00", 4)},
   };

@@ -1,16 +1,12 @@
 #include "tests/support/DemoArchive.h"
 
+#include "tests/support/TestText.h"
+
 const char* const kDemoLine1 = "This is line 1.\r\n";
 const char* const kDemoTwoLines = "This is line 1.\r\nThis is line 2.";
 
 std::string DemoUtf16Text() {
-  const std::string ansi = "This is line 1.\r\nThis is line 2.\r\nThis is line 3.";
-  std::string utf16;
-  for (char c : ansi) {
-    utf16 += c;
-    utf16 += '\0';
-  }
-  return utf16;
+  return AsciiToUtf16("This is line 1.\r\nThis is line 2.\r\nThis is line 3.");
 }
 
 namespace {
