@@ -11,6 +11,7 @@
 
 #include "bench/BenchData.h"
 #include "bench/BenchMain.h"
+#include "bench/Libzip.h"
 #include "zipreader/ZipArchive.h"
 
 namespace bench {
@@ -32,14 +33,8 @@ int OursList(const ZipBytes& archive, std::string* last) {
 }
 
 int LibzipList(const ZipBytes& archive, std::string* last) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
-  zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-  if (zip == nullptr) {
-    if (source != nullptr) zip_source_free(source);
-    return -1;
-  }
+  zip_t* zip = LibzipOpenMemory(archive);
+  if (zip == nullptr) return -1;
   const zip_int64_t count = zip_get_num_entries(zip, 0);
   int seen = 0;
   zip_stat_t stat;

@@ -14,6 +14,7 @@
 
 #include "bench/BenchData.h"
 #include "bench/BenchMain.h"
+#include "bench/Libzip.h"
 #include "zipreader/ZipArchive.h"
 
 namespace bench {
@@ -38,14 +39,8 @@ long OursExtract(const ZipBytes& archive, std::vector<unsigned char>& out) {
 }
 
 long LibzipExtract(const ZipBytes& archive, std::vector<unsigned char>& out) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
-  zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-  if (zip == nullptr) {
-    if (source != nullptr) zip_source_free(source);
-    return -1;
-  }
+  zip_t* zip = LibzipOpenMemory(archive);
+  if (zip == nullptr) return -1;
   long total = -1;
   if (zip_file_t* file = zip_fopen_index(zip, 0, 0)) {
     total = 0;

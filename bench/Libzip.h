@@ -1,0 +1,22 @@
+// libzip over an archive held in memory, as both libzip benchmarks open it.
+#pragma once
+
+#include <zip.h>
+
+#include "tools/zipwriter/ZipWriter.h"
+
+namespace bench {
+
+// The archive opened read-only from a buffer source that does not copy it;
+// null when libzip refuses it.  Released with zip_discard.
+inline zip_t* LibzipOpenMemory(const ZipBytes& archive) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
+  zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  if (zip == nullptr && source != nullptr) zip_source_free(source);
+  zip_error_fini(&error);
+  return zip;
+}
+
+}  // namespace bench
