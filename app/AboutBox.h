@@ -6,14 +6,14 @@
 #include "framework/Framework.h"
 
 class CAboutBox : public CDialog {
-public:
-    // No parent: the framework makes the main dialog its owner.
-    CAboutBox();
-    virtual ~CAboutBox();
+ public:
+  // No parent: the framework makes the main dialog its owner.
+  CAboutBox();
+  virtual ~CAboutBox();
 
-protected:
-    virtual void DoDataExchange(CDataExchange* pDX);
-    virtual BOOL OnInitDialog();
+ protected:
+  virtual void DoDataExchange(CDataExchange* pDX);
+  virtual BOOL OnInitDialog();
 
-    CLinkLabel m_lnkEmail;
+  CLinkLabel m_lnkEmail;
 };

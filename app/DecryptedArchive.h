@@ -7,27 +7,26 @@
 #include "framework/Framework.h"
 
 class CDecryptedArchive {
-public:
-    CDecryptedArchive() : m_pBuffer(NULL), m_nLength(0) {}
-    ~CDecryptedArchive() { Release(); }
+ public:
+  CDecryptedArchive() : m_pBuffer(NULL), m_nLength(0) {}
+  ~CDecryptedArchive() { Release(); }
 
-    // Where OpenEncryptedResource puts the block.
-    BYTE** BufferSlot() { return &m_pBuffer; }
-    BYTE* GetBuffer() const { return m_pBuffer; }
-    int GetLength() const { return m_nLength; }
-    void SetLength(int nLength) { m_nLength = nLength; }
+  // Where OpenEncryptedResource puts the block.
+  BYTE** BufferSlot() { return &m_pBuffer; }
+  BYTE* GetBuffer() const { return m_pBuffer; }
+  int GetLength() const { return m_nLength; }
+  void SetLength(int nLength) { m_nLength = nLength; }
 
-    void Release()
-    {
-        delete[] m_pBuffer;
-        m_pBuffer = NULL;
-        m_nLength = 0;
-    }
+  void Release() {
+    delete[] m_pBuffer;
+    m_pBuffer = NULL;
+    m_nLength = 0;
+  }
 
-private:
-    CDecryptedArchive(const CDecryptedArchive&);
-    CDecryptedArchive& operator=(const CDecryptedArchive&);
+ private:
+  CDecryptedArchive(const CDecryptedArchive&);
+  CDecryptedArchive& operator=(const CDecryptedArchive&);
 
-    BYTE* m_pBuffer;
-    int m_nLength;
+  BYTE* m_pBuffer;
+  int m_nLength;
 };

@@ -5,13 +5,13 @@
 #include "framework/Framework.h"
 
 class CDemoApp : public CWinApp {
-public:
-    CDemoApp();
+ public:
+  CDemoApp();
 
-    virtual BOOL InitInstance();
+  virtual BOOL InitInstance();
 
-protected:
-    DECLARE_MESSAGE_MAP()
+ protected:
+  DECLARE_MESSAGE_MAP()
 };
 
 extern CDemoApp theDemoApp;

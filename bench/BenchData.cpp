@@ -43,10 +43,10 @@ const ZipBytes& ManyMemberArchive(int members) {
 const ZipBytes& SampleBytes() {
   static ZipBytes bytes;
   if (bytes.empty()) {
-    static const char* const words[] = {"archive ", "member ", "central ", "directory ",
-                                        "deflate ", "stream ", "header ", "local ",
-                                        "record ", "signature\r\n", "offset ", "size ",
-                                        "the ", "of ", "a ", "zip "};
+    static const char* const words[] = {"archive ", "member ",       "central ", "directory ",
+                                        "deflate ", "stream ",       "header ",  "local ",
+                                        "record ",  "signature\r\n", "offset ",  "size ",
+                                        "the ",     "of ",           "a ",       "zip "};
     bytes.reserve(64 * kMiB);
     uint32_t state = 12345;
     while (bytes.size() < 64 * kMiB) {
@@ -54,7 +54,8 @@ const ZipBytes& SampleBytes() {
       const char* word = words[(state >> 16) & 15];
       for (const char* p = word; *p && bytes.size() < 64 * kMiB; ++p) bytes.push_back(*p);
       // A few stray bytes keep the text from compressing too well.
-      if (((state >> 8) & 7) == 0 && bytes.size() < 64 * kMiB) bytes.push_back(static_cast<unsigned char>(state >> 24));
+      if (((state >> 8) & 7) == 0 && bytes.size() < 64 * kMiB)
+        bytes.push_back(static_cast<unsigned char>(state >> 24));
     }
   }
   return bytes;

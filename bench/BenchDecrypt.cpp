@@ -54,7 +54,8 @@ void OursBlocks(benchmark::State& state) {
     XteaDecipherBlocks(kKey, cipher.data(), plain.data(), static_cast<DWORD>(cipher.size() / 8));
     benchmark::DoNotOptimize(plain[0]);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(cipher.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(cipher.size()));
 }
 
 void TomcryptDecrypt(benchmark::State& state) {
@@ -70,14 +71,16 @@ void TomcryptDecrypt(benchmark::State& state) {
       xtea_ecb_decrypt(cipher.data() + off, plain.data() + off, &key);
     benchmark::DoNotOptimize(plain[0]);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(cipher.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(cipher.size()));
 }
 
 }  // namespace
 
 void RegisterDecrypt(std::vector<Ratio>& ratios) {
   benchmark::RegisterBenchmark("xtea/64MiB/ours", OursDecrypt)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("xtea/64MiB/tomcrypt", TomcryptDecrypt)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("xtea/64MiB/tomcrypt", TomcryptDecrypt)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("xtea/64MiB/ours-blocks", OursBlocks)->Unit(benchmark::kMillisecond);
   ratios.push_back({"xtea 64 MiB: tomcrypt / ours DecryptBuffer", "xtea/64MiB/tomcrypt",
                     "xtea/64MiB/ours", 2.0, false});

@@ -19,7 +19,8 @@ namespace {
 
 // Each system's listing: the number of members it saw and the last name.
 int OursList(const ZipBytes& archive, std::string* last) {
-  ZipHandle* handle = ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
+  ZipHandle* handle =
+      ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
   if (handle == nullptr) return -1;
   ZipMemberInfo info;
   ZipGetMember(handle, -1, &info);
@@ -83,9 +84,12 @@ void Describe(benchmark::State& state, ListFunction list, int members) {
 void RegisterDescribe(std::vector<Ratio>& ratios) {
   for (int members : {1000, 10000, 65535}) {
     const std::string base = "describe/" + std::to_string(members) + "/";
-    benchmark::RegisterBenchmark((base + "ours").c_str(), Describe, OursList, members)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((base + "libzip").c_str(), Describe, LibzipList, members)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((base + "libarchive").c_str(), Describe, LibarchiveList, members)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((base + "ours").c_str(), Describe, OursList, members)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((base + "libzip").c_str(), Describe, LibzipList, members)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((base + "libarchive").c_str(), Describe, LibarchiveList, members)
+        ->Unit(benchmark::kMicrosecond);
     ratios.push_back({"describe " + std::to_string(members) + ": ours / libzip per member",
                       base + "ours", base + "libzip", 0.4, true});
     ratios.push_back({"describe " + std::to_string(members) + ": ours / libarchive per member",

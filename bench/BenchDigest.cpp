@@ -61,20 +61,23 @@ void OursBulk(benchmark::State& state) {
     digest.Update(bytes.data(), static_cast<int>(bytes.size()));
     benchmark::DoNotOptimize(digest.Final());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
 }
 
 void OpensslBulk(benchmark::State& state) {
   const std::vector<unsigned char>& bytes = BulkBytes();
   unsigned char digest[16];
   for (auto _ : state) benchmark::DoNotOptimize(MD5(bytes.data(), bytes.size(), digest));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
 }
 
 void OursPhrase(benchmark::State& state) {
   CMd5Digest digest;
   digest.DigestString(kPassPhrase);
-  if (OpensslHex(reinterpret_cast<const unsigned char*>(kPassPhrase), 17) != digest.GetHexDigest()) {
+  if (OpensslHex(reinterpret_cast<const unsigned char*>(kPassPhrase), 17) !=
+      digest.GetHexDigest()) {
     state.SkipWithError("wrong digest");
     return;
   }

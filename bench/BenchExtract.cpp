@@ -24,14 +24,16 @@ namespace {
 typedef long (*ExtractFunction)(const ZipBytes& archive, std::vector<unsigned char>& out);
 
 long OursExtract(const ZipBytes& archive, std::vector<unsigned char>& out) {
-  ZipHandle* handle = ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
+  ZipHandle* handle =
+      ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
   if (handle == nullptr) return -1;
   ZipMemberInfo info;
   long result = -1;
   // As CEmbeddedZip::UnzipMember does: one call delivers the member into a
   // block with room to spare, a second completes it and checks the CRC.
   if (ZipGetMember(handle, 0, &info) == ZipSuccess &&
-      ZipExtractMember(handle, 0, out.data(), info.uncompressedSize + 2, ZipIoMemory) == ZipDataPending &&
+      ZipExtractMember(handle, 0, out.data(), info.uncompressedSize + 2, ZipIoMemory) ==
+          ZipDataPending &&
       ZipExtractMember(handle, 0, out.data() + info.uncompressedSize, 2, ZipIoMemory) == ZipSuccess)
     result = info.uncompressedSize;
   ZipCloseArchive(handle);
@@ -63,7 +65,8 @@ long LibarchiveExtract(const ZipBytes& archive, std::vector<unsigned char>& out)
       archive_read_next_header(reader, &entry) == ARCHIVE_OK) {
     total = 0;
     la_ssize_t got;
-    while ((got = archive_read_data(reader, out.data() + total, out.size() - total)) > 0) total += got;
+    while ((got = archive_read_data(reader, out.data() + total, out.size() - total)) > 0)
+      total += got;
     if (got < 0) total = -1;
   }
   archive_read_free(reader);
@@ -105,7 +108,8 @@ void Extract(benchmark::State& state, ExtractFunction extract, bool deflated) {
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(extract(archive, out));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(sample.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(sample.size()));
 }
 
 }  // namespace
@@ -113,15 +117,23 @@ void Extract(benchmark::State& state, ExtractFunction extract, bool deflated) {
 void RegisterExtract(std::vector<Ratio>& ratios) {
   for (bool deflated : {true, false}) {
     const std::string base = std::string("extract/") + (deflated ? "deflated" : "stored") + "/";
-    benchmark::RegisterBenchmark((base + "ours").c_str(), Extract, OursExtract, deflated)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((base + "limit").c_str(), Extract, deflated ? LimitDeflated : LimitStored, deflated)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((base + "libzip").c_str(), Extract, LibzipExtract, deflated)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((base + "libarchive").c_str(), Extract, LibarchiveExtract, deflated)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((base + "ours").c_str(), Extract, OursExtract, deflated)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((base + "limit").c_str(), Extract,
+                                 deflated ? LimitDeflated : LimitStored, deflated)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((base + "libzip").c_str(), Extract, LibzipExtract, deflated)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((base + "libarchive").c_str(), Extract, LibarchiveExtract,
+                                 deflated)
+        ->Unit(benchmark::kMillisecond);
     const char* kind = deflated ? "deflated" : "stored";
     ratios.push_back({std::string("extract ") + kind + ": limit / ours (ours' share of the limit)",
                       base + "limit", base + "ours", deflated ? 0.9 : 0.95, false});
-    ratios.push_back({std::string("extract ") + kind + ": libzip / ours", base + "libzip", base + "ours", 0, false});
-    ratios.push_back({std::string("extract ") + kind + ": libarchive / ours", base + "libarchive", base + "ours", 0, false});
+    ratios.push_back({std::string("extract ") + kind + ": libzip / ours", base + "libzip",
+                      base + "ours", 0, false});
+    ratios.push_back({std::string("extract ") + kind + ": libarchive / ours", base + "libarchive",
+                      base + "ours", 0, false});
   }
 }
 

@@ -9,7 +9,8 @@ void CRatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred) continue;
     const std::string name = run.run_name.function_name;
-    const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    const double seconds =
+        run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     if (run.run_type == Run::RT_Aggregate) {
       if (run.aggregate_name == "median") m_seconds[name] = seconds;
     } else {
@@ -31,7 +32,8 @@ double CRatioReporter::Seconds(const std::string& name) const {
 
 int PrintRatios(const CRatioReporter& results, const std::vector<Ratio>& ratios) {
   int missed = 0;
-  printf("\n%-64s %9s %10s  %s\n", "ratio (time of first / time of second)", "measured", "target", "");
+  printf("\n%-64s %9s %10s  %s\n", "ratio (time of first / time of second)", "measured", "target",
+         "");
   for (const Ratio& r : ratios) {
     const double a = results.Seconds(r.numerator), b = results.Seconds(r.denominator);
     if (a <= 0 || b <= 0) {

@@ -17,20 +17,19 @@ const WORD HelpHandCursorId = 106;
 const int NothingOpened = 36;
 
 // Converts a rectangle in screen coordinates into hWnd's client coordinates.
-void ScreenToClientRect(HWND hWnd, RECT* pRect)
-{
-    ::MapWindowPoints(NULL, hWnd, reinterpret_cast<POINT*>(pRect), 2);
+void ScreenToClientRect(HWND hWnd, RECT* pRect) {
+  ::MapWindowPoints(NULL, hWnd, reinterpret_cast<POINT*>(pRect), 2);
 }
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLinkLabel, CStatic)
-    ON_WM_CTLCOLOR_REFLECT()
-    ON_WM_SETCURSOR()
-    ON_WM_MOUSEMOVE()
-    ON_WM_TIMER()
-    ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
-    ON_WM_ERASEBKGND()
+  ON_WM_CTLCOLOR_REFLECT()
+  ON_WM_SETCURSOR()
+  ON_WM_MOUSEMOVE()
+  ON_WM_TIMER()
+  ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
+  ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CLinkLabel::CLinkLabel()
@@ -49,298 +48,253 @@ CLinkLabel::CLinkLabel()
       m_bNotifyParent(FALSE),
       m_bShowToolTip(TRUE),
       m_bUseNewVerb(FALSE),
-      m_bOwnsHandCursor(FALSE)
-{
+      m_bOwnsHandCursor(FALSE) {}
+
+CLinkLabel::~CLinkLabel() {
+  // The system's shared hand cursor is not ours to destroy; the copy of
+  // the help program's one is.
+  if (m_bOwnsHandCursor) ::DestroyCursor(m_hHandCursor);
+  m_fontUnderlined.DeleteObject();
+  m_fontNormal.DeleteObject();
+  if (m_brBackground.GetSafeHandle() != NULL) m_brBackground.DeleteObject();
+  if (m_toolTip.GetSafeHwnd() != NULL) m_toolTip.DestroyWindow();
 }
 
-CLinkLabel::~CLinkLabel()
-{
-    // The system's shared hand cursor is not ours to destroy; the copy of
-    // the help program's one is.
-    if (m_bOwnsHandCursor)
-        ::DestroyCursor(m_hHandCursor);
-    m_fontUnderlined.DeleteObject();
-    m_fontNormal.DeleteObject();
-    if (m_brBackground.GetSafeHandle() != NULL)
-        m_brBackground.DeleteObject();
-    if (m_toolTip.GetSafeHwnd() != NULL)
-        m_toolTip.DestroyWindow();
-}
+void CLinkLabel::PreSubclassWindow() {
+  // Clicks are reported only by a static with SS_NOTIFY.
+  ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(GetStyle() | SS_NOTIFY));
 
-void CLinkLabel::PreSubclassWindow()
-{
-    // Clicks are reported only by a static with SS_NOTIFY.
-    ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(GetStyle() | SS_NOTIFY));
+  CString strText;
+  GetWindowText(strText);
+  if (m_strUrl.IsEmpty()) m_strUrl = strText;
+  if (strText.IsEmpty()) SetDisplayText(m_strUrl);
 
-    CString strText;
-    GetWindowText(strText);
-    if (m_strUrl.IsEmpty())
-        m_strUrl = strText;
-    if (strText.IsEmpty())
-        SetDisplayText(m_strUrl);
-
-    CreateFonts();
-    FitToText();
-    LoadHandCursor();
-    SetUnderlineMode(UnderlineOnHover);
-    if (m_bShowToolTip)
-        CreateToolTip();
-    CStatic::PreSubclassWindow();
+  CreateFonts();
+  FitToText();
+  LoadHandCursor();
+  SetUnderlineMode(UnderlineOnHover);
+  if (m_bShowToolTip) CreateToolTip();
+  CStatic::PreSubclassWindow();
 }
 
 // Both fonts are the control's own font, one of them underlined; the window
 // keeps its dialog font until the mouse first enters.
-void CLinkLabel::CreateFonts()
-{
-    HGDIOBJ hFont = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT, 0, 0));
-    if (hFont == NULL)
-        hFont = ::GetStockObject(DEFAULT_GUI_FONT);
-    if (hFont == NULL)
-        hFont = ::GetStockObject(ANSI_VAR_FONT);
-    LOGFONTA lf;
-    memset(&lf, 0, sizeof(lf));
-    ::GetObjectA(hFont, sizeof(lf), &lf);
-    m_fontNormal.CreateFontIndirect(&lf);
-    lf.lfUnderline = TRUE;
-    m_fontUnderlined.CreateFontIndirect(&lf);
+void CLinkLabel::CreateFonts() {
+  HGDIOBJ hFont = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT, 0, 0));
+  if (hFont == NULL) hFont = ::GetStockObject(DEFAULT_GUI_FONT);
+  if (hFont == NULL) hFont = ::GetStockObject(ANSI_VAR_FONT);
+  LOGFONTA lf;
+  memset(&lf, 0, sizeof(lf));
+  ::GetObjectA(hFont, sizeof(lf), &lf);
+  m_fontNormal.CreateFontIndirect(&lf);
+  lf.lfUnderline = TRUE;
+  m_fontUnderlined.CreateFontIndirect(&lf);
 }
 
-void CLinkLabel::CreateToolTip()
-{
-    RECT rcClient;
-    GetClientRect(&rcClient);
-    m_toolTip.Create(this, 0);
-    m_toolTip.AddTool(this, m_strUrl, &rcClient, ToolId);
+void CLinkLabel::CreateToolTip() {
+  RECT rcClient;
+  GetClientRect(&rcClient);
+  m_toolTip.Create(this, 0);
+  m_toolTip.AddTool(this, m_strUrl, &rcClient, ToolId);
 }
 
-void CLinkLabel::SetUrl(CString strUrl)
-{
-    m_strUrl = strUrl;
-    if (!::IsWindow(m_hWnd))
-        return;
-    FitToText();
-    if (m_toolTip.GetSafeHwnd() != NULL)
-        m_toolTip.UpdateTipText(m_strUrl, this, ToolId);
+void CLinkLabel::SetUrl(CString strUrl) {
+  m_strUrl = strUrl;
+  if (!::IsWindow(m_hWnd)) return;
+  FitToText();
+  if (m_toolTip.GetSafeHwnd() != NULL) m_toolTip.UpdateTipText(m_strUrl, this, ToolId);
 }
 
-void CLinkLabel::SetDisplayText(LPCTSTR lpszText)
-{
-    if (lpszText == NULL || !::IsWindow(m_hWnd))
-        return;
-    // Clear and paint the old text away first: the text is drawn on a
-    // hollow brush, so a shorter text would leave the old one showing.
-    SetWindowText("");
-    ::RedrawWindow(m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    SetWindowText(lpszText);
-    FitToText();
+void CLinkLabel::SetDisplayText(LPCTSTR lpszText) {
+  if (lpszText == NULL || !::IsWindow(m_hWnd)) return;
+  // Clear and paint the old text away first: the text is drawn on a
+  // hollow brush, so a shorter text would leave the old one showing.
+  SetWindowText("");
+  ::RedrawWindow(m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  SetWindowText(lpszText);
+  FitToText();
 }
 
-void CLinkLabel::SetVisited(BOOL bVisited)
-{
-    m_bVisited = bVisited;
-    if (::IsWindow(m_hWnd))
-        Invalidate(TRUE);
+void CLinkLabel::SetVisited(BOOL bVisited) {
+  m_bVisited = bVisited;
+  if (::IsWindow(m_hWnd)) Invalidate(TRUE);
 }
 
-void CLinkLabel::SetUnderlineMode(int nMode)
-{
-    if (nMode == m_nUnderlineMode)
-        return;
-    if (::IsWindow(m_hWnd)) {
-        SelectFont(nMode == UnderlineAlways ? m_fontUnderlined : m_fontNormal);
-        Invalidate(TRUE);
-    }
-    m_nUnderlineMode = nMode;
+void CLinkLabel::SetUnderlineMode(int nMode) {
+  if (nMode == m_nUnderlineMode) return;
+  if (::IsWindow(m_hWnd)) {
+    SelectFont(nMode == UnderlineAlways ? m_fontUnderlined : m_fontNormal);
+    Invalidate(TRUE);
+  }
+  m_nUnderlineMode = nMode;
 }
 
-void CLinkLabel::SelectFont(CFont& font)
-{
-    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
+void CLinkLabel::SelectFont(CFont& font) {
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
 }
 
 // The window text's size in the underlined font (the wider of the two).
-SIZE CLinkLabel::MeasureText()
-{
-    CString strText;
-    GetWindowText(strText);
-    SIZE size = { 0, 0 };
-    HDC hDC = ::GetDC(m_hWnd);
-    HGDIOBJ hOld = m_fontUnderlined.GetSafeHandle() != NULL ? ::SelectObject(hDC, m_fontUnderlined.GetSafeHandle()) : NULL;
-    ::GetTextExtentPoint32A(hDC, strText, strText.GetLength(), &size);
-    if (hOld != NULL)
-        ::SelectObject(hDC, hOld);
-    ::ReleaseDC(m_hWnd, hDC);
-    return size;
+SIZE CLinkLabel::MeasureText() {
+  CString strText;
+  GetWindowText(strText);
+  SIZE size = {0, 0};
+  HDC hDC = ::GetDC(m_hWnd);
+  HGDIOBJ hOld = m_fontUnderlined.GetSafeHandle() != NULL
+                     ? ::SelectObject(hDC, m_fontUnderlined.GetSafeHandle())
+                     : NULL;
+  ::GetTextExtentPoint32A(hDC, strText, strText.GetLength(), &size);
+  if (hOld != NULL) ::SelectObject(hDC, hOld);
+  ::ReleaseDC(m_hWnd, hDC);
+  return size;
 }
 
-void CLinkLabel::FitToText()
-{
-    if (!::IsWindow(m_hWnd) || !m_bAutoSize)
-        return;
+void CLinkLabel::FitToText() {
+  if (!::IsWindow(m_hWnd) || !m_bAutoSize) return;
 
-    RECT rcWindow;
-    RECT rcClient;
-    ::GetWindowRect(m_hWnd, &rcWindow);
-    ::GetClientRect(m_hWnd, &rcClient);
-    ::MapWindowPoints(m_hWnd, NULL, reinterpret_cast<POINT*>(&rcClient), 2);
-    HWND hParent = ::GetParent(m_hWnd);
-    if (hParent != NULL) {
-        ScreenToClientRect(hParent, &rcWindow);
-        ScreenToClientRect(hParent, &rcClient);
-    }
+  RECT rcWindow;
+  RECT rcClient;
+  ::GetWindowRect(m_hWnd, &rcWindow);
+  ::GetClientRect(m_hWnd, &rcClient);
+  ::MapWindowPoints(m_hWnd, NULL, reinterpret_cast<POINT*>(&rcClient), 2);
+  HWND hParent = ::GetParent(m_hWnd);
+  if (hParent != NULL) {
+    ScreenToClientRect(hParent, &rcWindow);
+    ScreenToClientRect(hParent, &rcClient);
+  }
 
-    const SIZE text = MeasureText();
-    const int nWindowWidth = rcWindow.right - rcWindow.left;
-    const int nWindowHeight = rcWindow.bottom - rcWindow.top;
-    const int nNeededWidth = text.cx + nWindowWidth - (rcClient.right - rcClient.left);
-    const int nNeededHeight = text.cy + nWindowHeight - (rcClient.bottom - rcClient.top);
+  const SIZE text = MeasureText();
+  const int nWindowWidth = rcWindow.right - rcWindow.left;
+  const int nWindowHeight = rcWindow.bottom - rcWindow.top;
+  const int nNeededWidth = text.cx + nWindowWidth - (rcClient.right - rcClient.left);
+  const int nNeededHeight = text.cy + nWindowHeight - (rcClient.bottom - rcClient.top);
 
-    const DWORD dwStyle = GetStyle();
-    if (dwStyle & SS_CENTERIMAGE) {
-        const int nShrink = (nWindowHeight - nNeededHeight) / 2;
-        rcWindow.top += nShrink;
-        rcWindow.bottom -= nShrink;
-    } else {
-        rcWindow.bottom = rcWindow.top + nNeededHeight;
-    }
-    if (dwStyle & SS_CENTER) {
-        const int nShrink = (nWindowWidth - nNeededWidth) / 2;
-        rcWindow.left += nShrink;
-        rcWindow.right -= nShrink;
-    } else if (dwStyle & SS_RIGHT) {
-        rcWindow.left = rcWindow.right - nNeededWidth;
-    } else {
-        rcWindow.right = rcWindow.left + nNeededWidth;
-    }
-    ::SetWindowPos(m_hWnd, NULL, rcWindow.left, rcWindow.top, rcWindow.right - rcWindow.left,
-                   rcWindow.bottom - rcWindow.top, SWP_NOZORDER);
+  const DWORD dwStyle = GetStyle();
+  if (dwStyle & SS_CENTERIMAGE) {
+    const int nShrink = (nWindowHeight - nNeededHeight) / 2;
+    rcWindow.top += nShrink;
+    rcWindow.bottom -= nShrink;
+  } else {
+    rcWindow.bottom = rcWindow.top + nNeededHeight;
+  }
+  if (dwStyle & SS_CENTER) {
+    const int nShrink = (nWindowWidth - nNeededWidth) / 2;
+    rcWindow.left += nShrink;
+    rcWindow.right -= nShrink;
+  } else if (dwStyle & SS_RIGHT) {
+    rcWindow.left = rcWindow.right - nNeededWidth;
+  } else {
+    rcWindow.right = rcWindow.left + nNeededWidth;
+  }
+  ::SetWindowPos(m_hWnd, NULL, rcWindow.left, rcWindow.top, rcWindow.right - rcWindow.left,
+                 rcWindow.bottom - rcWindow.top, SWP_NOZORDER);
 }
 
-void CLinkLabel::LoadHandCursor()
-{
-    if (m_hHandCursor != NULL)
-        return;
-    m_hHandCursor = ::LoadCursorA(NULL, MAKEINTRESOURCEA(HandCursorId));
-    if (m_hHandCursor != NULL)
-        return;
+void CLinkLabel::LoadHandCursor() {
+  if (m_hHandCursor != NULL) return;
+  m_hHandCursor = ::LoadCursorA(NULL, MAKEINTRESOURCEA(HandCursorId));
+  if (m_hHandCursor != NULL) return;
 
-    // Older systems have the hand only in the help program.
-    char szPath[MAX_PATH];
-    const UINT nDir = ::GetWindowsDirectoryA(szPath, MAX_PATH);
-    const char szHelp[] = "\\winhlp32.exe";
-    if (nDir == 0 || nDir + sizeof(szHelp) > sizeof(szPath))
-        return;
-    strcat(szPath, szHelp);
-    HMODULE hHelp = ::LoadLibraryA(szPath);
-    if (hHelp == NULL)
-        return;
-    HCURSOR hCursor = ::LoadCursorA(hHelp, MAKEINTRESOURCEA(HelpHandCursorId));
-    if (hCursor != NULL) {
-        m_hHandCursor = ::CopyIcon(hCursor);
-        m_bOwnsHandCursor = m_hHandCursor != NULL;
-    }
-    ::FreeLibrary(hHelp);
+  // Older systems have the hand only in the help program.
+  char szPath[MAX_PATH];
+  const UINT nDir = ::GetWindowsDirectoryA(szPath, MAX_PATH);
+  const char szHelp[] = "\\winhlp32.exe";
+  if (nDir == 0 || nDir + sizeof(szHelp) > sizeof(szPath)) return;
+  strcat(szPath, szHelp);
+  HMODULE hHelp = ::LoadLibraryA(szPath);
+  if (hHelp == NULL) return;
+  HCURSOR hCursor = ::LoadCursorA(hHelp, MAKEINTRESOURCEA(HelpHandCursorId));
+  if (hCursor != NULL) {
+    m_hHandCursor = ::CopyIcon(hCursor);
+    m_bOwnsHandCursor = m_hHandCursor != NULL;
+  }
+  ::FreeLibrary(hHelp);
 }
 
-LRESULT CLinkLabel::NotifyParent()
-{
-    if (!m_bNotifyParent)
-        return 0;
-    HWND hParent = ::GetParent(m_hWnd);
-    if (hParent == NULL || !::IsWindow(hParent))
-        return 0;
-    return ::SendMessageA(hParent, WM_QUENTOR_CLICKED, static_cast<WPARAM>(::GetDlgCtrlID(m_hWnd)), 0);
+LRESULT CLinkLabel::NotifyParent() {
+  if (!m_bNotifyParent) return 0;
+  HWND hParent = ::GetParent(m_hWnd);
+  if (hParent == NULL || !::IsWindow(hParent)) return 0;
+  return ::SendMessageA(hParent, WM_QUENTOR_CLICKED, static_cast<WPARAM>(::GetDlgCtrlID(m_hWnd)),
+                        0);
 }
 
-void CLinkLabel::ReportOpenError(int)
-{
-    // A failed open is signalled by the beep alone.
+void CLinkLabel::ReportOpenError(int) {
+  // A failed open is signalled by the beep alone.
 }
 
-BOOL CLinkLabel::DestroyWindow()
-{
-    KillTimer(m_nTimerId);
-    return CStatic::DestroyWindow();
+BOOL CLinkLabel::DestroyWindow() {
+  KillTimer(m_nTimerId);
+  return CStatic::DestroyWindow();
 }
 
-BOOL CLinkLabel::PreTranslateMessage(MSG* pMsg)
-{
-    // The tooltip learns of the mouse only through the messages relayed here.
-    if (m_toolTip.GetSafeHwnd() != NULL)
-        m_toolTip.RelayEvent(pMsg);
-    return CStatic::PreTranslateMessage(pMsg);
+BOOL CLinkLabel::PreTranslateMessage(MSG* pMsg) {
+  // The tooltip learns of the mouse only through the messages relayed here.
+  if (m_toolTip.GetSafeHwnd() != NULL) m_toolTip.RelayEvent(pMsg);
+  return CStatic::PreTranslateMessage(pMsg);
 }
 
-HBRUSH CLinkLabel::CtlColor(CDC* pDC, UINT)
-{
-    pDC->SetTextColor(m_bHovering ? m_crHover : m_bVisited ? m_crVisited : m_crLink);
-    pDC->SetBkMode(TRANSPARENT);
-    if (m_brBackground.GetSafeHandle() != NULL) {
-        pDC->SetBkColor(m_crBackground);
-        return static_cast<HBRUSH>(m_brBackground.GetSafeHandle());
-    }
-    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+HBRUSH CLinkLabel::CtlColor(CDC* pDC, UINT) {
+  pDC->SetTextColor(m_bHovering ? m_crHover : m_bVisited ? m_crVisited : m_crLink);
+  pDC->SetBkMode(TRANSPARENT);
+  if (m_brBackground.GetSafeHandle() != NULL) {
+    pDC->SetBkColor(m_crBackground);
+    return static_cast<HBRUSH>(m_brBackground.GetSafeHandle());
+  }
+  return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }
 
-BOOL CLinkLabel::OnSetCursor(CWnd*, UINT, UINT)
-{
-    if (m_hHandCursor == NULL)
-        return FALSE;
-    ::SetCursor(m_hHandCursor);
-    return TRUE;
+BOOL CLinkLabel::OnSetCursor(CWnd*, UINT, UINT) {
+  if (m_hHandCursor == NULL) return FALSE;
+  ::SetCursor(m_hHandCursor);
+  return TRUE;
 }
 
-void CLinkLabel::OnMouseMove(UINT nFlags, CPoint point)
-{
-    if (!m_bHovering) {
-        m_bHovering = TRUE;
-        if (m_nUnderlineMode == UnderlineOnHover)
-            SelectFont(m_fontUnderlined);
-        Invalidate(TRUE);
-        // The timer notices the mouse leaving; there is no leave message.
-        SetTimer(m_nTimerId, HoverPeriod, NULL);
-    }
-    CStatic::OnMouseMove(nFlags, point);
+void CLinkLabel::OnMouseMove(UINT nFlags, CPoint point) {
+  if (!m_bHovering) {
+    m_bHovering = TRUE;
+    if (m_nUnderlineMode == UnderlineOnHover) SelectFont(m_fontUnderlined);
+    Invalidate(TRUE);
+    // The timer notices the mouse leaving; there is no leave message.
+    SetTimer(m_nTimerId, HoverPeriod, NULL);
+  }
+  CStatic::OnMouseMove(nFlags, point);
 }
 
-void CLinkLabel::OnTimer(UINT_PTR nIDEvent)
-{
-    const DWORD dwPos = ::GetMessagePos();
-    CPoint pt(static_cast<short>(LOWORD(dwPos)), static_cast<short>(HIWORD(dwPos)));
-    ScreenToClient(&pt);
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    if (!rcClient.PtInRect(pt)) {
-        m_bHovering = FALSE;
-        KillTimer(m_nTimerId);
-        if (m_nUnderlineMode != UnderlineAlways)
-            SelectFont(m_fontNormal);
-        Invalidate(TRUE);
-    }
-    CStatic::OnTimer(nIDEvent);
-}
-
-void CLinkLabel::OnClicked()
-{
-    // The timer keeps running; the next paint shows the link or visited colour.
+void CLinkLabel::OnTimer(UINT_PTR nIDEvent) {
+  const DWORD dwPos = ::GetMessagePos();
+  CPoint pt(static_cast<short>(LOWORD(dwPos)), static_cast<short>(HIWORD(dwPos)));
+  ScreenToClient(&pt);
+  CRect rcClient;
+  GetClientRect(&rcClient);
+  if (!rcClient.PtInRect(pt)) {
     m_bHovering = FALSE;
-    const int nResult = m_bOpenOnClick ? OpenUrl(m_strUrl, SW_SHOW, m_bUseNewVerb) : NothingOpened;
-    m_bVisited = static_cast<unsigned>(nResult) > 32;
-    if (!m_bVisited) {
-        ::MessageBeep(MB_ICONEXCLAMATION);
-        ReportOpenError(nResult);
-        NotifyParent();
-        return;
-    }
-    SetVisited(TRUE);
-    NotifyParent();
+    KillTimer(m_nTimerId);
+    if (m_nUnderlineMode != UnderlineAlways) SelectFont(m_fontNormal);
+    Invalidate(TRUE);
+  }
+  CStatic::OnTimer(nIDEvent);
 }
 
-BOOL CLinkLabel::OnEraseBkgnd(CDC* pDC)
-{
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    const COLORREF crFill = m_crBackground == static_cast<COLORREF>(-1) ? ::GetSysColor(COLOR_BTNFACE) : m_crBackground;
-    pDC->FillSolidRect(&rcClient, crFill);
-    return TRUE;
+void CLinkLabel::OnClicked() {
+  // The timer keeps running; the next paint shows the link or visited colour.
+  m_bHovering = FALSE;
+  const int nResult = m_bOpenOnClick ? OpenUrl(m_strUrl, SW_SHOW, m_bUseNewVerb) : NothingOpened;
+  m_bVisited = static_cast<unsigned>(nResult) > 32;
+  if (!m_bVisited) {
+    ::MessageBeep(MB_ICONEXCLAMATION);
+    ReportOpenError(nResult);
+    NotifyParent();
+    return;
+  }
+  SetVisited(TRUE);
+  NotifyParent();
+}
+
+BOOL CLinkLabel::OnEraseBkgnd(CDC* pDC) {
+  CRect rcClient;
+  GetClientRect(&rcClient);
+  const COLORREF crFill =
+      m_crBackground == static_cast<COLORREF>(-1) ? ::GetSysColor(COLOR_BTNFACE) : m_crBackground;
+  pDC->FillSolidRect(&rcClient, crFill);
+  return TRUE;
 }

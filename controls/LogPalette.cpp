@@ -12,7 +12,6 @@ const COLORREF s_aPalette[LogColorCount] = {
 
 }  // namespace
 
-COLORREF LogPaletteColor(int nIndex, LogColor fallback)
-{
-    return s_aPalette[IsLogColor(nIndex) ? nIndex : fallback];
+COLORREF LogPaletteColor(int nIndex, LogColor fallback) {
+  return s_aPalette[IsLogColor(nIndex) ? nIndex : fallback];
 }

@@ -10,64 +10,53 @@ const int NothingToOpen = 36;
 
 // Leaves the part of the command before its placeholder: a quoted "%1"
 // goes with its opening quote; else a bare %1; else the whole command stays.
-void CutAtPlaceholder(char* pszCommand)
-{
-    unsigned char* pCommand = reinterpret_cast<unsigned char*>(pszCommand);
-    unsigned char* pCut = _mbsstr(pCommand, reinterpret_cast<const unsigned char*>("\"%1\""));
-    if (pCut == NULL)
-        pCut = _mbsstr(pCommand, reinterpret_cast<const unsigned char*>("%1"));
-    if (pCut != NULL)
-        *pCut = '\0';
+void CutAtPlaceholder(char* pszCommand) {
+  unsigned char* pCommand = reinterpret_cast<unsigned char*>(pszCommand);
+  unsigned char* pCut = _mbsstr(pCommand, reinterpret_cast<const unsigned char*>("\"%1\""));
+  if (pCut == NULL) pCut = _mbsstr(pCommand, reinterpret_cast<const unsigned char*>("%1"));
+  if (pCut != NULL) *pCut = '\0';
 }
 
 }  // namespace
 
-LONG ReadDefaultRegValue(HKEY hRoot, LPCTSTR lpszSubKey, LPTSTR lpszOut)
-{
-    HKEY hKey = NULL;
-    LONG lResult = ::RegOpenKeyExA(hRoot, lpszSubKey, 0, KEY_QUERY_VALUE, &hKey);
-    if (lResult != ERROR_SUCCESS)
-        return lResult;
-    // Read aside, so that a failed read leaves the caller's buffer alone.
-    char szValue[RegValueSize];
-    LONG cbValue = sizeof(szValue);
-    lResult = ::RegQueryValueA(hKey, NULL, szValue, &cbValue);
-    ::RegCloseKey(hKey);
-    if (lResult != ERROR_SUCCESS)
-        return lResult;
-    // A value stored without its NUL comes back unterminated; one that fills
-    // the whole buffer loses its last byte to the NUL.
-    const LONG nEnd = cbValue < 0 ? 0 : cbValue < RegValueSize ? cbValue : RegValueSize - 1;
-    szValue[nEnd] = '\0';
-    memcpy(lpszOut, szValue, strlen(szValue) + 1);
-    return ERROR_SUCCESS;
+LONG ReadDefaultRegValue(HKEY hRoot, LPCTSTR lpszSubKey, LPTSTR lpszOut) {
+  HKEY hKey = NULL;
+  LONG lResult = ::RegOpenKeyExA(hRoot, lpszSubKey, 0, KEY_QUERY_VALUE, &hKey);
+  if (lResult != ERROR_SUCCESS) return lResult;
+  // Read aside, so that a failed read leaves the caller's buffer alone.
+  char szValue[RegValueSize];
+  LONG cbValue = sizeof(szValue);
+  lResult = ::RegQueryValueA(hKey, NULL, szValue, &cbValue);
+  ::RegCloseKey(hKey);
+  if (lResult != ERROR_SUCCESS) return lResult;
+  // A value stored without its NUL comes back unterminated; one that fills
+  // the whole buffer loses its last byte to the NUL.
+  const LONG nEnd = cbValue < 0 ? 0 : cbValue < RegValueSize ? cbValue : RegValueSize - 1;
+  szValue[nEnd] = '\0';
+  memcpy(lpszOut, szValue, strlen(szValue) + 1);
+  return ERROR_SUCCESS;
 }
 
-int OpenUrl(LPCTSTR lpszUrl, int nShowCmd, BOOL bUseNewVerb)
-{
-    if (lpszUrl == NULL || *lpszUrl == '\0')
-        return NothingToOpen;
+int OpenUrl(LPCTSTR lpszUrl, int nShowCmd, BOOL bUseNewVerb) {
+  if (lpszUrl == NULL || *lpszUrl == '\0') return NothingToOpen;
 
-    const int nShell = static_cast<int>(reinterpret_cast<INT_PTR>(
-        ::ShellExecuteA(NULL, bUseNewVerb ? "new" : "open", lpszUrl, NULL, NULL, nShowCmd)));
-    if (static_cast<unsigned>(nShell) > 32)
-        return nShell;
+  const int nShell = static_cast<int>(reinterpret_cast<INT_PTR>(
+      ::ShellExecuteA(NULL, bUseNewVerb ? "new" : "open", lpszUrl, NULL, NULL, nShowCmd)));
+  if (static_cast<unsigned>(nShell) > 32) return nShell;
 
-    // The shell refused: try the browser registered for web pages.
-    char szCommand[UrlCommandSize];
-    if (ReadDefaultRegValue(HKEY_CLASSES_ROOT, ".htm", szCommand) != ERROR_SUCCESS)
-        return nShell;
-    // The class name is below RegValueSize bytes, so the key name fits.
-    strcat(szCommand, "\\shell\\open\\command");
-    if (ReadDefaultRegValue(HKEY_CLASSES_ROOT, szCommand, szCommand) != ERROR_SUCCESS)
-        return nShell;
+  // The shell refused: try the browser registered for web pages.
+  char szCommand[UrlCommandSize];
+  if (ReadDefaultRegValue(HKEY_CLASSES_ROOT, ".htm", szCommand) != ERROR_SUCCESS) return nShell;
+  // The class name is below RegValueSize bytes, so the key name fits.
+  strcat(szCommand, "\\shell\\open\\command");
+  if (ReadDefaultRegValue(HKEY_CLASSES_ROOT, szCommand, szCommand) != ERROR_SUCCESS) return nShell;
 
-    CutAtPlaceholder(szCommand);
-    const size_t nCommand = strlen(szCommand);
-    const size_t nUrl = strlen(lpszUrl);
-    if (nCommand + 1 + nUrl + 1 > sizeof(szCommand))
-        return nShell;  // a cut URL would open something else
-    szCommand[nCommand] = ' ';
-    memcpy(szCommand + nCommand + 1, lpszUrl, nUrl + 1);
-    return static_cast<int>(::WinExec(szCommand, static_cast<UINT>(nShowCmd)));
+  CutAtPlaceholder(szCommand);
+  const size_t nCommand = strlen(szCommand);
+  const size_t nUrl = strlen(lpszUrl);
+  if (nCommand + 1 + nUrl + 1 > sizeof(szCommand))
+    return nShell;  // a cut URL would open something else
+  szCommand[nCommand] = ' ';
+  memcpy(szCommand + nCommand + 1, lpszUrl, nUrl + 1);
+  return static_cast<int>(::WinExec(szCommand, static_cast<UINT>(nShowCmd)));
 }

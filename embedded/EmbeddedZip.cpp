@@ -17,7 +17,9 @@ const DWORD kUnzipSpare = 10;
 // that, however big the size it declares.
 const unsigned long long kMaxExpansion = 1032;
 
-const unsigned char* Bytes(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
+const unsigned char* Bytes(const char* text) {
+  return reinterpret_cast<const unsigned char*>(text);
+}
 
 // Copies at most `capacity` - 1 bytes of `source`, which holds at most
 // `sourceMax` meaningful bytes, and zero-fills the rest of `destination`.

@@ -161,7 +161,8 @@ BOOL CMd5Digest::Update(const void* data, int length) {
 void CMd5Digest::AddBytes(const BYTE* data, DWORD length) {
   if (length == 0) return;
   DWORD filled = (m_adwBitCount[0] >> 3) & 63;
-  const uint64_t bits = (uint64_t(m_adwBitCount[1]) << 32 | m_adwBitCount[0]) + uint64_t(length) * 8;
+  const uint64_t bits =
+      (uint64_t(m_adwBitCount[1]) << 32 | m_adwBitCount[0]) + uint64_t(length) * 8;
   m_adwBitCount[0] = DWORD(bits);
   m_adwBitCount[1] = DWORD(bits >> 32);
 

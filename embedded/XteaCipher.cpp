@@ -100,8 +100,7 @@ void XteaDecipherBlock(const BYTE* key, const BYTE* source, BYTE* destination) {
   StoreWord(destination + 4, w1);
 }
 
-void XteaDecipherBlocks(const BYTE* key, const BYTE* source, BYTE* destination,
-                        DWORD blockCount) {
+void XteaDecipherBlocks(const BYTE* key, const BYTE* source, BYTE* destination, DWORD blockCount) {
   const RoundKeys keys = DecipherRoundKeys(LoadKey(key));
   DWORD block = 0;
   for (; blockCount - block >= DWORD(kLanes); block += kLanes)

@@ -19,5 +19,4 @@ void XteaDecipherBlock(const BYTE* key, const BYTE* source, BYTE* destination);
 // `destination` (separate areas of 8 * blockCount bytes).  Several blocks are
 // worked on at once for speed; every block comes out exactly as
 // XteaDecipherBlock gives it.
-void XteaDecipherBlocks(const BYTE* key, const BYTE* source, BYTE* destination,
-                        DWORD blockCount);
+void XteaDecipherBlocks(const BYTE* key, const BYTE* source, BYTE* destination, DWORD blockCount);

@@ -28,7 +28,7 @@ class CCmdTarget;
 
 // Command code of a menu or accelerator command in OnCmdMsg.
 #define CN_COMMAND 0
-#define IS_COMMAND_ID(nID) (((nID) & 0x8000) != 0)
+#define IS_COMMAND_ID(nID) (((nID)&0x8000) != 0)
 
 #define afx_msg
 
@@ -38,76 +38,75 @@ class CCmdTarget;
 typedef BOOL (*AFX_DISPATCH)(CCmdTarget* pTarget, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
 struct AFX_MSGMAP_ENTRY {
-    UINT nMessage;                  // message; WM_COMMAND or WM_NOTIFY for ids and codes
-    UINT nCode;                     // notification code (low 16 bits)
-    UINT nID;                       // first control or command id
-    UINT nLastID;                   // last id of the range
-    const UINT* pnRegisteredMessage; // ON_REGISTERED_MESSAGE: where the number is kept
-    AFX_DISPATCH pfnDispatch;       // NULL ends the table
+  UINT nMessage;                    // message; WM_COMMAND or WM_NOTIFY for ids and codes
+  UINT nCode;                       // notification code (low 16 bits)
+  UINT nID;                         // first control or command id
+  UINT nLastID;                     // last id of the range
+  const UINT* pnRegisteredMessage;  // ON_REGISTERED_MESSAGE: where the number is kept
+  AFX_DISPATCH pfnDispatch;         // NULL ends the table
 };
 
 struct AFX_MSGMAP {
-    const AFX_MSGMAP* (*pfnGetBaseMap)();
-    const AFX_MSGMAP_ENTRY* lpEntries;
+  const AFX_MSGMAP* (*pfnGetBaseMap)();
+  const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
 // What OnCmdMsg passes to a WM_NOTIFY handler.
 struct AFX_NOTIFY {
-    LRESULT* pResult;
-    NMHDR* pNMHDR;
+  LRESULT* pResult;
+  NMHDR* pNMHDR;
 };
 
 // The handler found by OnCmdMsg when asked only to look (pHandlerInfo).
 struct AFX_CMDHANDLERINFO {
-    CCmdTarget* pTarget;
-    const AFX_MSGMAP_ENTRY* pEntry;
+  CCmdTarget* pTarget;
+  const AFX_MSGMAP_ENTRY* pEntry;
 };
 
 // A colour message, cracked: WM_CTLCOLORxxx arrive as WM_CTLCOLOR with this.
 struct AFX_CTLCOLOR {
-    HWND hWnd;
-    HDC hDC;
-    UINT nCtlType;   // CTLCOLOR_MSGBOX ... CTLCOLOR_STATIC
+  HWND hWnd;
+  HDC hDC;
+  UINT nCtlType;  // CTLCOLOR_MSGBOX ... CTLCOLOR_STATIC
 };
 
 // DECLARE_MESSAGE_MAP leaves the access at protected, as MFC's does.
-#define DECLARE_MESSAGE_MAP() \
-protected: \
-    static const AFX_MSGMAP* GetThisMessageMap(); \
-    virtual const AFX_MSGMAP* GetMessageMap() const;
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
+  virtual const AFX_MSGMAP* GetMessageMap() const;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass) \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() \
-    { \
-        using ThisClass [[maybe_unused]] = theClass; \
-        using TheBaseClass = baseClass; \
-        static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-
-#define END_MESSAGE_MAP() \
-            { 0, 0, 0, 0, NULL, NULL } \
-        }; \
-        static const AFX_MSGMAP messageMap = { &TheBaseClass::GetThisMessageMap, &_messageEntries[0] }; \
-        return &messageMap; \
-    }
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+    using ThisClass [[maybe_unused]] = theClass;                                    \
+    using TheBaseClass = baseClass;                                                 \
+    static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+#define END_MESSAGE_MAP()                                                                       \
+  { 0, 0, 0, 0, NULL, NULL }                                                                    \
+  }                                                                                             \
+  ;                                                                                             \
+  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+  return &messageMap;                                                                           \
+  }
 
 class CCmdTarget {
-public:
-    CCmdTarget() {}
-    virtual ~CCmdTarget() {}
-    CCmdTarget(const CCmdTarget&) = delete;
-    CCmdTarget& operator=(const CCmdTarget&) = delete;
+ public:
+  CCmdTarget() {}
+  virtual ~CCmdTarget() {}
+  CCmdTarget(const CCmdTarget&) = delete;
+  CCmdTarget& operator=(const CCmdTarget&) = delete;
 
-    // Runs the handler of a command or notification: nCode is the
-    // notification code, with the message in its high word (0 stands for
-    // WM_COMMAND).  FALSE when no entry of the map chain takes it.
-    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+  // Runs the handler of a command or notification: nCode is the
+  // notification code, with the message in its high word (0 stands for
+  // WM_COMMAND).  FALSE when no entry of the map chain takes it.
+  virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
-protected:
-    static const AFX_MSGMAP* GetThisMessageMap();
-    virtual const AFX_MSGMAP* GetMessageMap() const;
+ protected:
+  static const AFX_MSGMAP* GetThisMessageMap();
+  virtual const AFX_MSGMAP* GetMessageMap() const;
 
-    // The first entry for the message, searching this class's table and
-    // then its base classes'.  Command entries match nCode and an id range.
-    const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const;
+  // The first entry for the message, searching this class's table and
+  // then its base classes'.  Command entries match nCode and an id range.
+  const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const;
 };

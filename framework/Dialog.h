@@ -18,19 +18,19 @@ class CDialog;
 // call of the run does nothing, so the members after it keep their values
 // and UpdateData returns FALSE.
 class CDataExchange {
-public:
-    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
+ public:
+  CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
 
-    BOOL m_bSaveAndValidate;   // TRUE: controls to members
-    CWnd* m_pDlgWnd;
-    HWND m_hWndLastControl;    // the control of the latest exchange
-    BOOL m_bEditLastControl;   // ... and whether it is an edit box
-    BOOL m_bFailed;
+  BOOL m_bSaveAndValidate;  // TRUE: controls to members
+  CWnd* m_pDlgWnd;
+  HWND m_hWndLastControl;   // the control of the latest exchange
+  BOOL m_bEditLastControl;  // ... and whether it is an edit box
+  BOOL m_bFailed;
 
-    // The control with the id (NULL, and the exchange failed, when missing).
-    HWND PrepareCtrl(int nIDC);
-    HWND PrepareEditCtrl(int nIDC);
-    void Fail();
+  // The control with the id (NULL, and the exchange failed, when missing).
+  HWND PrepareCtrl(int nIDC);
+  HWND PrepareEditCtrl(int nIDC);
+  void Fail();
 };
 
 // Each does nothing once the exchange has failed.
@@ -50,66 +50,66 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
 
 class CDialog : public CWnd {
-public:
-    CDialog();
-    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = NULL);
-    explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL);
-    virtual ~CDialog();
+ public:
+  CDialog();
+  explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = NULL);
+  explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL);
+  virtual ~CDialog();
 
-    // Runs the dialog in a nested message loop until EndDialog; the owner
-    // (the parent given, else the application's main window) is disabled
-    // meanwhile.  The result is EndDialog's code, -1 when the dialog could
-    // not be made.
-    virtual int DoModal();
-    // A modeless dialog; FALSE when it could not be made.
-    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL);
-    BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL);
-    // Ends a modal dialog with the code (its window goes when DoModal
-    // returns); hides a modeless one.
-    void EndDialog(int nResult);
+  // Runs the dialog in a nested message loop until EndDialog; the owner
+  // (the parent given, else the application's main window) is disabled
+  // meanwhile.  The result is EndDialog's code, -1 when the dialog could
+  // not be made.
+  virtual int DoModal();
+  // A modeless dialog; FALSE when it could not be made.
+  BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL);
+  BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL);
+  // Ends a modal dialog with the code (its window goes when DoModal
+  // returns); hides a modeless one.
+  void EndDialog(int nResult);
 
-    // TRUE: controls to members, FALSE: members to controls.  FALSE when a
-    // value failed to convert.
-    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+  // TRUE: controls to members, FALSE: members to controls.  FALSE when a
+  // value failed to convert.
+  BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
-    void NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
-    void PrevDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
-    void GotoDlgCtrl(CWnd* pWndCtrl);
-    void SetDefID(UINT nID) { SendMessage(DM_SETDEFID, nID); }
-    DWORD GetDefID() const { return static_cast<DWORD>(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0)); }
+  void NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
+  void PrevDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
+  void GotoDlgCtrl(CWnd* pWndCtrl);
+  void SetDefID(UINT nID) { SendMessage(DM_SETDEFID, nID); }
+  DWORD GetDefID() const { return static_cast<DWORD>(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0)); }
 
-    // Applies the RT_DLGINIT resource of the template name (LB_ADDSTRING and
-    // CB_ADDSTRING entries); TRUE when there is none or all went in.
-    BOOL ExecuteDlgInit(LPCTSTR lpszResourceName);
+  // Applies the RT_DLGINIT resource of the template name (LB_ADDSTRING and
+  // CB_ADDSTRING entries); TRUE when there is none or all went in.
+  BOOL ExecuteDlgInit(LPCTSTR lpszResourceName);
 
-    virtual BOOL PreTranslateMessage(MSG* pMsg);
-    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+  virtual BOOL PreTranslateMessage(MSG* pMsg);
+  virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
-    // Applies the template's initialisation data, then exchanges the members
-    // into the controls (ending the dialog with -1 if either fails);
-    // TRUE: the system puts the focus on the first tab stop.
-    virtual BOOL OnInitDialog();
+  // Applies the template's initialisation data, then exchanges the members
+  // into the controls (ending the dialog with -1 if either fails);
+  // TRUE: the system puts the focus on the first tab stop.
+  virtual BOOL OnInitDialog();
 
-    LPCTSTR m_lpszTemplateName;
-    UINT m_nIDHelp;
-    CWnd* m_pParentWnd;
+  LPCTSTR m_lpszTemplateName;
+  UINT m_nIDHelp;
+  CWnd* m_pParentWnd;
 
-protected:
-    virtual void DoDataExchange(CDataExchange*) {}
-    // OK: UpdateData(TRUE), then EndDialog(IDOK) if it succeeded.
-    virtual void OnOK();
-    // Cancel (also Escape, the close box and the system menu's Close).
-    virtual void OnCancel();
+ protected:
+  virtual void DoDataExchange(CDataExchange*) {}
+  // OK: UpdateData(TRUE), then EndDialog(IDOK) if it succeeded.
+  virtual void OnOK();
+  // Cancel (also Escape, the close box and the system menu's Close).
+  virtual void OnCancel();
 
-    afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
-    DECLARE_MESSAGE_MAP()
+  afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
 
-private:
-    static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-    HWND CreateFromTemplate(HWND hWndOwner);
-    HWND FindOwner() const;
-    void RunModalLoop();
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+  HWND CreateFromTemplate(HWND hWndOwner);
+  HWND FindOwner() const;
+  void RunModalLoop();
 
-    int m_nModalResult;
-    BOOL m_bContinueModal;   // the modal loop runs until EndDialog
+  int m_nModalResult;
+  BOOL m_bContinueModal;  // the modal loop runs until EndDialog
 };

@@ -5,71 +5,104 @@
 #include "platform/Win32.h"
 
 class CSize : public SIZE {
-public:
-    CSize() { cx = 0; cy = 0; }
-    CSize(int initCX, int initCY) { cx = initCX; cy = initCY; }
-    CSize(SIZE initSize) { cx = initSize.cx; cy = initSize.cy; }
+ public:
+  CSize() {
+    cx = 0;
+    cy = 0;
+  }
+  CSize(int initCX, int initCY) {
+    cx = initCX;
+    cy = initCY;
+  }
+  CSize(SIZE initSize) {
+    cx = initSize.cx;
+    cy = initSize.cy;
+  }
 
-    BOOL operator==(SIZE size) const { return cx == size.cx && cy == size.cy; }
-    BOOL operator!=(SIZE size) const { return !(*this == size); }
+  BOOL operator==(SIZE size) const { return cx == size.cx && cy == size.cy; }
+  BOOL operator!=(SIZE size) const { return !(*this == size); }
 };
 
 class CPoint : public POINT {
-public:
-    CPoint() { x = 0; y = 0; }
-    CPoint(int initX, int initY) { x = initX; y = initY; }
-    CPoint(POINT initPt) { x = initPt.x; y = initPt.y; }
-    // A point packed into a message parameter: signed 16-bit x and y.
-    explicit CPoint(LPARAM dwPoint)
-    {
-        x = static_cast<short>(LOWORD(dwPoint));
-        y = static_cast<short>(HIWORD(dwPoint));
-    }
+ public:
+  CPoint() {
+    x = 0;
+    y = 0;
+  }
+  CPoint(int initX, int initY) {
+    x = initX;
+    y = initY;
+  }
+  CPoint(POINT initPt) {
+    x = initPt.x;
+    y = initPt.y;
+  }
+  // A point packed into a message parameter: signed 16-bit x and y.
+  explicit CPoint(LPARAM dwPoint) {
+    x = static_cast<short>(LOWORD(dwPoint));
+    y = static_cast<short>(HIWORD(dwPoint));
+  }
 
-    void Offset(int xOffset, int yOffset) { x += xOffset; y += yOffset; }
-    BOOL operator==(POINT point) const { return x == point.x && y == point.y; }
-    BOOL operator!=(POINT point) const { return !(*this == point); }
-    operator LPPOINT() { return this; }
+  void Offset(int xOffset, int yOffset) {
+    x += xOffset;
+    y += yOffset;
+  }
+  BOOL operator==(POINT point) const { return x == point.x && y == point.y; }
+  BOOL operator!=(POINT point) const { return !(*this == point); }
+  operator LPPOINT() { return this; }
 };
 
 class CRect : public RECT {
-public:
-    CRect() { left = top = right = bottom = 0; }
-    CRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
-    CRect(const RECT& srcRect) { ::CopyRect(this, &srcRect); }
-    CRect(LPCRECT lpSrcRect) { ::CopyRect(this, lpSrcRect); }
-    CRect(POINT topLeft, SIZE size)
-    {
-        left = topLeft.x; top = topLeft.y;
-        right = left + size.cx; bottom = top + size.cy;
-    }
+ public:
+  CRect() { left = top = right = bottom = 0; }
+  CRect(int l, int t, int r, int b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
+  CRect(const RECT& srcRect) { ::CopyRect(this, &srcRect); }
+  CRect(LPCRECT lpSrcRect) { ::CopyRect(this, lpSrcRect); }
+  CRect(POINT topLeft, SIZE size) {
+    left = topLeft.x;
+    top = topLeft.y;
+    right = left + size.cx;
+    bottom = top + size.cy;
+  }
 
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    CSize Size() const { return CSize(Width(), Height()); }
-    CPoint TopLeft() const { return CPoint(left, top); }
-    CPoint BottomRight() const { return CPoint(right, bottom); }
-    CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  CSize Size() const { return CSize(Width(), Height()); }
+  CPoint TopLeft() const { return CPoint(left, top); }
+  CPoint BottomRight() const { return CPoint(right, bottom); }
+  CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
 
-    BOOL IsRectEmpty() const { return ::IsRectEmpty(this); }
-    BOOL IsRectNull() const { return left == 0 && right == 0 && top == 0 && bottom == 0; }
-    BOOL PtInRect(POINT point) const { return ::PtInRect(this, point); }
+  BOOL IsRectEmpty() const { return ::IsRectEmpty(this); }
+  BOOL IsRectNull() const { return left == 0 && right == 0 && top == 0 && bottom == 0; }
+  BOOL PtInRect(POINT point) const { return ::PtInRect(this, point); }
 
-    void SetRect(int x1, int y1, int x2, int y2) { ::SetRect(this, x1, y1, x2, y2); }
-    void SetRectEmpty() { ::SetRectEmpty(this); }
-    void InflateRect(int x, int y) { ::InflateRect(this, x, y); }
-    void DeflateRect(int x, int y) { ::InflateRect(this, -x, -y); }
-    void OffsetRect(int x, int y) { ::OffsetRect(this, x, y); }
-    void NormalizeRect();
+  void SetRect(int x1, int y1, int x2, int y2) { ::SetRect(this, x1, y1, x2, y2); }
+  void SetRectEmpty() { ::SetRectEmpty(this); }
+  void InflateRect(int x, int y) { ::InflateRect(this, x, y); }
+  void DeflateRect(int x, int y) { ::InflateRect(this, -x, -y); }
+  void OffsetRect(int x, int y) { ::OffsetRect(this, x, y); }
+  void NormalizeRect();
 
-    operator LPRECT() { return this; }
-    operator LPCRECT() const { return this; }
-    BOOL operator==(const RECT& rect) const { return ::EqualRect(this, &rect); }
-    BOOL operator!=(const RECT& rect) const { return !(*this == rect); }
+  operator LPRECT() { return this; }
+  operator LPCRECT() const { return this; }
+  BOOL operator==(const RECT& rect) const { return ::EqualRect(this, &rect); }
+  BOOL operator!=(const RECT& rect) const { return !(*this == rect); }
 };
 
-inline void CRect::NormalizeRect()
-{
-    if (left > right) { LONG t = left; left = right; right = t; }
-    if (top > bottom) { LONG t = top; top = bottom; bottom = t; }
+inline void CRect::NormalizeRect() {
+  if (left > right) {
+    LONG t = left;
+    left = right;
+    right = t;
+  }
+  if (top > bottom) {
+    LONG t = top;
+    top = bottom;
+    bottom = t;
+  }
 }

@@ -9,47 +9,49 @@
 #include "framework/Wnd.h"
 
 class CWinApp : public CCmdTarget {
-public:
-    // The title: lpszAppName when given, else the string table's
-    // AFX_IDS_APP_TITLE, else the program file's name without extension.
-    explicit CWinApp(LPCTSTR lpszAppName = NULL);
-    virtual ~CWinApp();
+ public:
+  // The title: lpszAppName when given, else the string table's
+  // AFX_IDS_APP_TITLE, else the program file's name without extension.
+  explicit CWinApp(LPCTSTR lpszAppName = NULL);
+  virtual ~CWinApp();
 
-    virtual BOOL InitInstance() { return TRUE; }
-    // The message loop, until WM_QUIT; then ExitInstance's code.
-    virtual int Run();
-    // The program's exit code: the WM_QUIT code when Run ended, else 0.
-    virtual int ExitInstance() { return m_nQuitCode; }
+  virtual BOOL InitInstance() { return TRUE; }
+  // The message loop, until WM_QUIT; then ExitInstance's code.
+  virtual int Run();
+  // The program's exit code: the WM_QUIT code when Run ended, else 0.
+  virtual int ExitInstance() { return m_nQuitCode; }
 
-    // The three-dimensional control look: with visual styles this is what
-    // the controls have anyway, so there is nothing to switch on.
-    BOOL Enable3dControls() { return TRUE; }
-    BOOL Enable3dControlsStatic() { return TRUE; }
+  // The three-dimensional control look: with visual styles this is what
+  // the controls have anyway, so there is nothing to switch on.
+  BOOL Enable3dControls() { return TRUE; }
+  BOOL Enable3dControlsStatic() { return TRUE; }
 
-    // Resources of the application's resource module.
-    HICON LoadIcon(UINT nIDResource) const { return LoadIcon(MAKEINTRESOURCE(nIDResource)); }
-    HICON LoadIcon(LPCTSTR lpszResourceName) const;
-    HICON LoadStandardIcon(LPCTSTR lpszIconName) const { return ::LoadIconA(NULL, lpszIconName); }
-    HCURSOR LoadCursor(UINT nIDResource) const;
-    HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursorA(NULL, lpszCursorName); }
+  // Resources of the application's resource module.
+  HICON LoadIcon(UINT nIDResource) const { return LoadIcon(MAKEINTRESOURCE(nIDResource)); }
+  HICON LoadIcon(LPCTSTR lpszResourceName) const;
+  HICON LoadStandardIcon(LPCTSTR lpszIconName) const { return ::LoadIconA(NULL, lpszIconName); }
+  HCURSOR LoadCursor(UINT nIDResource) const;
+  HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const {
+    return ::LoadCursorA(NULL, lpszCursorName);
+  }
 
-    // The standard response to ID_HELP.  The framework knows no help file of
-    // the program's, so there is nothing to open.
-    afx_msg void OnHelp() {}
+  // The standard response to ID_HELP.  The framework knows no help file of
+  // the program's, so there is nothing to open.
+  afx_msg void OnHelp() {}
 
-    HINSTANCE m_hInstance;
-    LPTSTR m_lpCmdLine;
-    int m_nCmdShow;
-    LPCTSTR m_pszAppName;   // the title (captions of AfxMessageBox)
-    LPCTSTR m_pszExeName;   // the program file's name without extension
-    CWnd* m_pMainWnd;       // owner of dialogs made without a parent
+  HINSTANCE m_hInstance;
+  LPTSTR m_lpCmdLine;
+  int m_nCmdShow;
+  LPCTSTR m_pszAppName;  // the title (captions of AfxMessageBox)
+  LPCTSTR m_pszExeName;  // the program file's name without extension
+  CWnd* m_pMainWnd;      // owner of dialogs made without a parent
 
-    DECLARE_MESSAGE_MAP()
+  DECLARE_MESSAGE_MAP()
 
-private:
-    int m_nQuitCode;
-    CString m_strAppName;
-    CString m_strExeName;
+ private:
+  int m_nQuitCode;
+  CString m_strAppName;
+  CString m_strExeName;
 };
 
 CWinApp* AfxGetApp();

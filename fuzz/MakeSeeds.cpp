@@ -60,9 +60,9 @@ std::vector<Seed> Archives() {
 // capacity (see FuzzTextFile.cpp); every pair of the first two comes up.
 std::vector<Seed> Texts() {
   const std::string utf16("\xFF\xFEL\0i\0n\0e\0\r\0\n\0t\0w\0o\0", 20);
-  const std::vector<std::string> texts = {
-      "one\r\ntwo\r\n\r\nthree", "a\rb\nc\n\rd\r\n\xE9t\xE9\n",
-      std::string(300, 'z') + "\nend", utf16, "\xFF\xFEmarked\n"};
+  const std::vector<std::string> texts = {"one\r\ntwo\r\n\r\nthree", "a\rb\nc\n\rd\r\n\xE9t\xE9\n",
+                                          std::string(300, 'z') + "\nend", utf16,
+                                          "\xFF\xFEmarked\n"};
   std::vector<Seed> seeds;
   for (int options = 0; options < 16; ++options) {
     const size_t which = static_cast<size_t>(options) % texts.size();

@@ -133,7 +133,8 @@ ZipStatus ZipArchive::Open(const void* source, DWORD length, int32_t kind) {
 }
 
 ZipStatus ZipArchive::GetMember(int32_t index, ZipMemberInfo* info) {
-  if (state == nullptr || info == nullptr || index < -1 || (index >= 0 && DWORD(index) >= state->memberCount)) {
+  if (state == nullptr || info == nullptr || index < -1 ||
+      (index >= 0 && DWORD(index) >= state->memberCount)) {
     return ZipInvalidArgument;
   }
   EndOpenMember();
@@ -179,8 +180,7 @@ ZipStatus ZipArchive::DescribeCurrent(ZipMemberInfo* info) {
     }
   } else if (extraLength > 0) {
     owned = static_cast<BYTE*>(std::malloc(extraLength));
-    if (owned == nullptr ||
-        ZipSourceSeek(state->source, static_cast<LONG>(position), 0) != 0 ||
+    if (owned == nullptr || ZipSourceSeek(state->source, static_cast<LONG>(position), 0) != 0 ||
         ZipSourceRead(owned, extraLength, 1, state->source) != 1) {
       std::free(owned);
       return ZipReadError;

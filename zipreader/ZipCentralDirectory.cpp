@@ -50,8 +50,7 @@ int32_t ReadEndRecord(ZipSource* source, DWORD position, EndRecord* end) {
   end->directoryDisk = FieldU16(record + 6);
   end->entriesOnDisk = FieldU16(record + 8);
   end->totalEntries = FieldU16(record + 10);
-  if (end->totalEntries != end->entriesOnDisk || end->diskNumber != 0 ||
-      end->directoryDisk != 0) {
+  if (end->totalEntries != end->entriesOnDisk || end->diskNumber != 0 || end->directoryDisk != 0) {
     error = ReaderBadArchive;
   }
   if (ReadFieldBytes(source, record + 12, 10) != 0) {
@@ -128,8 +127,8 @@ int32_t ReadVariableParts(ZipSource* source, const ZipCentralEntry& entry,
   }
   if (error == ReaderOk && buffers.extra != nullptr) {
     error = SkipPending(source, &pending);
-    const DWORD count = entry.extraLength < buffers.extraSize ? entry.extraLength
-                                                              : buffers.extraSize;
+    const DWORD count =
+        entry.extraLength < buffers.extraSize ? entry.extraLength : buffers.extraSize;
     if (error == ReaderOk && count > 0 && ZipSourceRead(buffers.extra, count, 1, source) != 1) {
       error = ReaderIoError;
     }
@@ -143,8 +142,7 @@ int32_t ReadVariableParts(ZipSource* source, const ZipCentralEntry& entry,
   if (buffers.comment != nullptr && buffers.commentSize > 0) {
     error = SkipPending(source, &pending);
     if (error == ReaderOk) {
-      error = ReadText(source, buffers.comment, buffers.commentSize, entry.commentLength,
-                       &pending);
+      error = ReadText(source, buffers.comment, buffers.commentSize, entry.commentLength, &pending);
     }
   }
   return error;
@@ -195,8 +193,8 @@ ZipArchiveState* OpenCentralDirectory(ZipSource* source, int32_t* status) {
   int32_t error = ReadEndRecord(source, endPos, &end);
   // The directory must end at or before the end record.  Summed in 64 bits:
   // a hostile offset and size must not wrap past the check.
-  if (error == ReaderOk && uint64_t(source->startOffset) + endPos <
-                               uint64_t(end.directoryOffset) + end.directorySize) {
+  if (error == ReaderOk &&
+      uint64_t(source->startOffset) + endPos < uint64_t(end.directoryOffset) + end.directorySize) {
     error = ReaderBadArchive;
   }
   ZipArchiveState* state = nullptr;
@@ -238,8 +236,7 @@ int32_t StepToNextMember(ZipArchiveState* state) {
   if (state == nullptr) {
     return ReaderBadParameter;
   }
-  if (!state->currentValid ||
-      static_cast<DWORD>(state->currentIndex) + 1 >= state->memberCount) {
+  if (!state->currentValid || static_cast<DWORD>(state->currentIndex) + 1 >= state->memberCount) {
     return ReaderEndOfList;
   }
   const ZipCentralEntry& entry = state->currentEntry;

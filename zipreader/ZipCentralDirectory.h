@@ -45,18 +45,18 @@ struct ZipCentralEntry {
 struct ZipMemberReader;
 
 struct ZipArchiveState {
-  ZipSource* source;         // owned; closed with the state
-  DWORD memberCount;         // from the end record
-  DWORD commentLength;       // the archive comment's length (not read)
-  DWORD bytesBefore;         // position in the source of the archive's offset 0
+  ZipSource* source;    // owned; closed with the state
+  DWORD memberCount;    // from the end record
+  DWORD commentLength;  // the archive comment's length (not read)
+  DWORD bytesBefore;    // position in the source of the archive's offset 0
   int32_t currentIndex;
-  DWORD currentHeaderPos;    // archive-relative
-  bool currentValid;         // the current central header read without error
+  DWORD currentHeaderPos;  // archive-relative
+  bool currentValid;       // the current central header read without error
   DWORD endRecordPos;
   DWORD directorySize;
-  DWORD directoryOffset;     // archive-relative
+  DWORD directoryOffset;  // archive-relative
   ZipCentralEntry currentEntry;
-  DWORD currentLocalOffset;  // archive-relative
+  DWORD currentLocalOffset;     // archive-relative
   ZipMemberReader* openMember;  // set and cleared by the member reader
 };
 

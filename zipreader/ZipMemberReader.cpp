@@ -126,9 +126,9 @@ int32_t VerifyLocalHeader(ZipArchiveState* state, DWORD* variableLength, DWORD* 
       (central.method != 0 && central.method != 8) || nameLength != central.nameLength) {
     error = ReaderBadArchive;
   }
-  if (!sizesLater && (FieldU32(h + 14) != central.crc ||
-                      FieldU32(h + 18) != central.compressedSize ||
-                      FieldU32(h + 22) != central.uncompressedSize)) {
+  if (!sizesLater &&
+      (FieldU32(h + 14) != central.crc || FieldU32(h + 18) != central.compressedSize ||
+       FieldU32(h + 22) != central.uncompressedSize)) {
     error = ReaderBadArchive;
   }
   *variableLength = nameLength + extra;

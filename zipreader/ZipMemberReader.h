@@ -11,7 +11,7 @@
 
 // The member open for reading; at most one per archive (state->openMember).
 struct ZipMemberReader {
-  BYTE* inputBuffer;       // 16384 bytes of compressed data from a handle source
+  BYTE* inputBuffer;  // 16384 bytes of compressed data from a handle source
   z_stream stream;
   DWORD dataPos;           // archive-relative position of the next compressed byte
   BOOL inflateReady;       // inflateEnd is owed
@@ -22,10 +22,10 @@ struct ZipMemberReader {
   DWORD crcExpected;
   DWORD compressedLeft;
   DWORD uncompressedLeft;
-  ZipSource* source;       // not owned
-  DWORD method;            // 0 stored, otherwise deflated
+  ZipSource* source;  // not owned
+  DWORD method;       // 0 stored, otherwise deflated
   DWORD bytesBefore;
-  BOOL streamEnded;        // inflate reported the end of the deflate stream
+  BOOL streamEnded;  // inflate reported the end of the deflate stream
 };
 
 // Checks the current member's local header.  Outputs: the length of its

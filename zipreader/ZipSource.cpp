@@ -145,9 +145,7 @@ DWORD ZipSourceRead(void* buffer, DWORD itemSize, DWORD itemCount, ZipSource* so
   return n / itemSize;
 }
 
-bool ZipSourceFailed(const ZipSource* source) {
-  return source->isHandle && source->readFailed;
-}
+bool ZipSourceFailed(const ZipSource* source) { return source->isHandle && source->readFailed; }
 
 int32_t ReadFieldU8(ZipSource* source, DWORD* value) {
   BYTE byte = 0;

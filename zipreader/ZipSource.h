@@ -9,9 +9,9 @@
 
 // Results of ZipSourceSeek besides 0.
 enum ZipSourceResult : int32_t {
-  SourceSeekFailed = -1,   // the system refused the file position
-  SourceBadOrigin = 19,    // origin not 0, 1 or 2 (handle sources)
-  SourceNotSeekable = 29   // the handle is not a disk file
+  SourceSeekFailed = -1,  // the system refused the file position
+  SourceBadOrigin = 19,   // origin not 0, 1 or 2 (handle sources)
+  SourceNotSeekable = 29  // the handle is not a disk file
 };
 
 struct ZipSource {
@@ -22,7 +22,7 @@ struct ZipSource {
   DWORD startOffset;   // origin of seeks from the start (handle sources)
   const BYTE* memory;  // kind 3: the caller's block, not owned
   DWORD memorySize;
-  LONG memoryPos;      // kind 3: read position; may lie outside the block
+  LONG memoryPos;  // kind 3: read position; may lie outside the block
 };
 
 // Makes a source of `kind` over `source` (handle, file name or block of

@@ -18,9 +18,7 @@ namespace {
 
 const int64_t kUnixEpochTicks = 116444736000000000LL;  // 1970-01-01 as a FILETIME
 
-HANDLE HandleOf(int fd) {
-  return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd + 1) * 4);
-}
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd + 1) * 4); }
 
 int DescriptorOf(HANDLE handle) {
   const intptr_t value = reinterpret_cast<intptr_t>(handle);
@@ -59,11 +57,16 @@ int OpenFlags(DWORD access, DWORD disposition) {
   const bool write = (access & GENERIC_WRITE) != 0;
   flags |= read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
   switch (disposition) {
-    case CREATE_NEW: return flags | O_CREAT | O_EXCL;
-    case CREATE_ALWAYS: return flags | O_CREAT | O_TRUNC;
-    case OPEN_ALWAYS: return flags | O_CREAT;
-    case TRUNCATE_EXISTING: return flags | O_TRUNC;
-    default: return flags;
+    case CREATE_NEW:
+      return flags | O_CREAT | O_EXCL;
+    case CREATE_ALWAYS:
+      return flags | O_CREAT | O_TRUNC;
+    case OPEN_ALWAYS:
+      return flags | O_CREAT;
+    case TRUNCATE_EXISTING:
+      return flags | O_TRUNC;
+    default:
+      return flags;
   }
 }
 
@@ -94,8 +97,8 @@ void FileTimeOf(const timespec& stamp, LPFILETIME time) {
   if (time == nullptr) {
     return;
   }
-  const uint64_t ticks = static_cast<uint64_t>(
-      int64_t(stamp.tv_sec) * 10000000 + stamp.tv_nsec / 100 + kUnixEpochTicks);
+  const uint64_t ticks = static_cast<uint64_t>(int64_t(stamp.tv_sec) * 10000000 +
+                                               stamp.tv_nsec / 100 + kUnixEpochTicks);
   time->dwLowDateTime = static_cast<DWORD>(ticks);
   time->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
 }
@@ -214,8 +217,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done,
 
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method) {
   const int fd = DescriptorOf(file);
-  const int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR
-                     : method == FILE_END ? SEEK_END : -1;
+  const int whence = method == FILE_BEGIN     ? SEEK_SET
+                     : method == FILE_CURRENT ? SEEK_CUR
+                     : method == FILE_END     ? SEEK_END
+                                              : -1;
   if (fd < 0 || whence < 0) {
     return INVALID_SET_FILE_POINTER;
   }

@@ -48,8 +48,7 @@ BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* access,
 
 // Used by tests to set up and inspect what the engine reads and writes.
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
-BOOL CreatePipe(LPHANDLE readPipe, LPHANDLE writePipe, LPSECURITY_ATTRIBUTES security,
-                DWORD size);
+BOOL CreatePipe(LPHANDLE readPipe, LPHANDLE writePipe, LPSECURITY_ATTRIBUTES security, DWORD size);
 BOOL DeleteFileA(LPCSTR name);
 BOOL RemoveDirectoryA(LPCSTR path);
 DWORD GetFileAttributesA(LPCSTR name);

@@ -27,8 +27,8 @@ int64_t DaysFromCivil(int64_t year, int month, int day) {
 // Converts validated calendar fields; false for fields no calendar holds.
 bool FieldsToFileTime(int year, int month, int day, int hour, int minute, int second,
                       int milliseconds, LPFILETIME fileTime) {
-  if (fileTime == nullptr || year < 1601 || year > 30827 || month < 1 || month > 12 ||
-      day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 59 ||
+  if (fileTime == nullptr || year < 1601 || year > 30827 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 59 ||
       milliseconds > 999) {
     return FALSE;
   }
@@ -44,8 +44,7 @@ bool FieldsToFileTime(int year, int month, int day, int hour, int minute, int se
 
 BOOL DosDateTimeToFileTime(WORD dosDate, WORD dosTime, LPFILETIME fileTime) {
   return FieldsToFileTime(1980 + (dosDate >> 9), (dosDate >> 5) & 0x0F, dosDate & 0x1F,
-                          dosTime >> 11, (dosTime >> 5) & 0x3F, 2 * (dosTime & 0x1F), 0,
-                          fileTime);
+                          dosTime >> 11, (dosTime >> 5) & 0x3F, 2 * (dosTime & 0x1F), 0, fileTime);
 }
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, LPFILETIME fileTime) {

@@ -6,19 +6,19 @@
 #include "tests/app/ProbeHook.h"
 
 class CProbeClient {
-public:
-    explicit CProbeClient(const CDemoProgram& program);
-    ~CProbeClient();
+ public:
+  explicit CProbeClient(const CDemoProgram& program);
+  ~CProbeClient();
 
-    bool IsReady() const { return m_block != NULL && m_hook != NULL; }
-    // Sends the query and returns the block with its answer, or null.
-    const ProbeBlock* Ask(ProbeQuery query);
+  bool IsReady() const { return m_block != NULL && m_hook != NULL; }
+  // Sends the query and returns the block with its answer, or null.
+  const ProbeBlock* Ask(ProbeQuery query);
 
-private:
-    const CDemoProgram& m_program;
-    HMODULE m_module;
-    HHOOK m_hook;
-    HANDLE m_mapping;
-    ProbeBlock* m_block;
-    UINT m_message;
+ private:
+  const CDemoProgram& m_program;
+  HMODULE m_module;
+  HHOOK m_hook;
+  HANDLE m_mapping;
+  ProbeBlock* m_block;
+  UINT m_message;
 };

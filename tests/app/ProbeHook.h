@@ -16,35 +16,29 @@
 
 const char* const kProbeMessageName = "PandrelProbeQuery";
 
-enum ProbeQuery {
-    ProbeSystemMenu = 1,
-    ProbeObjectCounts = 2,
-    ProbeIcons = 3,
-    ProbeHeap = 4
-};
+enum ProbeQuery { ProbeSystemMenu = 1, ProbeObjectCounts = 2, ProbeIcons = 3, ProbeHeap = 4 };
 
 struct ProbeMenuItem {
-    UINT id;
-    UINT type;        // MFT_* flags
-    char text[64];
+  UINT id;
+  UINT type;  // MFT_* flags
+  char text[64];
 };
 
 struct ProbeBlock {
-    LONG answered;    // the query last answered
-    int menuItemCount;  // -1: no system menu
-    ProbeMenuItem menuItems[40];
-    DWORD gdiObjects;
-    DWORD gdiByType[16];  // by GetObjectType (OBJ_PEN 1 ... OBJ_COLORSPACE 14), when counted
-    DWORD userObjects;
-    HICON bigIcon;      // WM_GETICON ICON_BIG
-    HICON smallIcon;    // WM_GETICON ICON_SMALL
-    HICON dragIcon;     // WM_QUERYDRAGICON
-    HICON resourceIcon; // icon 128 of the program
-    DWORD heapBlocks;   // allocated blocks in all of the process's heaps
-    DWORD heapBytes;    // and their bytes
+  LONG answered;      // the query last answered
+  int menuItemCount;  // -1: no system menu
+  ProbeMenuItem menuItems[40];
+  DWORD gdiObjects;
+  DWORD gdiByType[16];  // by GetObjectType (OBJ_PEN 1 ... OBJ_COLORSPACE 14), when counted
+  DWORD userObjects;
+  HICON bigIcon;       // WM_GETICON ICON_BIG
+  HICON smallIcon;     // WM_GETICON ICON_SMALL
+  HICON dragIcon;      // WM_QUERYDRAGICON
+  HICON resourceIcon;  // icon 128 of the program
+  DWORD heapBlocks;    // allocated blocks in all of the process's heaps
+  DWORD heapBytes;     // and their bytes
 };
 
-inline void ProbeBlockName(DWORD processId, char* name, size_t size)
-{
-    std::snprintf(name, size, "PandrelProbeBlock-%lu", static_cast<unsigned long>(processId));
+inline void ProbeBlockName(DWORD processId, char* name, size_t size) {
+  std::snprintf(name, size, "PandrelProbeBlock-%lu", static_cast<unsigned long>(processId));
 }

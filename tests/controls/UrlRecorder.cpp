@@ -6,18 +6,15 @@
 #include <stdio.h>
 #include <string.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
-{
-    char szPath[MAX_PATH];
-    const DWORD nPath = GetEnvironmentVariableA("PANDREL_URL_RECORD", szPath, sizeof(szPath));
-    if (nPath == 0 || nPath >= sizeof(szPath))
-        return 1;
-    FILE* pFile = fopen(szPath, "ab");
-    if (pFile == NULL)
-        return 2;
-    const char* pszLine = GetCommandLineA();
-    fwrite(pszLine, 1, strlen(pszLine), pFile);
-    fputc('\n', pFile);
-    fclose(pFile);
-    return 0;
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  char szPath[MAX_PATH];
+  const DWORD nPath = GetEnvironmentVariableA("PANDREL_URL_RECORD", szPath, sizeof(szPath));
+  if (nPath == 0 || nPath >= sizeof(szPath)) return 1;
+  FILE* pFile = fopen(szPath, "ab");
+  if (pFile == NULL) return 2;
+  const char* pszLine = GetCommandLineA();
+  fwrite(pszLine, 1, strlen(pszLine), pFile);
+  fputc('\n', pFile);
+  fclose(pFile);
+  return 0;
 }

@@ -21,8 +21,10 @@ Wide ToWide(const std::string& ansi, int length) {
   return wide;
 }
 
-std::string ToAnsi(const Wide& wide, int length, LPCSTR defaultChar = nullptr, BOOL* used = nullptr) {
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, defaultChar, nullptr);
+std::string ToAnsi(const Wide& wide, int length, LPCSTR defaultChar = nullptr,
+                   BOOL* used = nullptr) {
+  const int bytes =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, defaultChar, nullptr);
   std::string ansi(size_t(bytes > 0 ? bytes : 0), '\0');
   if (bytes > 0) {
     EXPECT_EQ(bytes, WideCharToMultiByte(CP_ACP, 0, wide.data(), length, &ansi[0], bytes,
@@ -67,7 +69,9 @@ TEST(CodePage, CharactersTheCodePageLacksBecomeTheDefault) {
   } cases[] = {
       {"CJK", {0x4E2D, 'x', 0}, std::string("?x", 3), std::string("*x", 3)},
       {"lone surrogates", {0xD800, 'a', 0xDC00, 0}, std::string("?a?", 4), std::string("*a*", 4)},
-      {"surrogate pair, one default per unit", {0xD83D, 0xDE00, 0}, std::string("??", 3),
+      {"surrogate pair, one default per unit",
+       {0xD83D, 0xDE00, 0},
+       std::string("??", 3),
        std::string("**", 3)},
   };
   for (const auto& c : cases) {

@@ -129,13 +129,13 @@ TEST(EmbeddedFileSeek, TargetsInsideTheContentOnly) {
     int result;
     int position;
   } cases[] = {
-      {0, 5, 0, 5, 5},       {0, 6, 0, -1, 0},     {0, -1, 1, -1, 0},   {0, 100, 2, 5, 5},
-      {2, 2, 1, 4, 4},       {4, -4, 1, 0, 0},     {2, 0, 7, 0, 0},     {3, INT_MAX, 1, -1, 3},
+      {0, 5, 0, 5, 5},        {0, 6, 0, -1, 0},  {0, -1, 1, -1, 0}, {0, 100, 2, 5, 5},
+      {2, 2, 1, 4, 4},        {4, -4, 1, 0, 0},  {2, 0, 7, 0, 0},   {3, INT_MAX, 1, -1, 3},
       {3, INT_MIN, 1, -1, 3}, {1, -1, 0, -1, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "from " << c.start << " seek(" << c.offset << ", "
-                                    << c.origin << ")");
+    SCOPED_TRACE(testing::Message()
+                 << "from " << c.start << " seek(" << c.offset << ", " << c.origin << ")");
     CEmbeddedFile file;
     ASSERT_TRUE(file.Open(nullptr, "FIVE", "BINARY"));
     ASSERT_EQ(c.start, file.Seek(c.start, 0));

@@ -32,7 +32,8 @@ class CTestText : public CEmbeddedTextFile {
 // The text as the object holds it, as many bytes as asked for.
 std::string Held(const CTestText& text, int bytes) {
   const BYTE* held = text.Text();
-  return held == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(held), size_t(bytes));
+  return held == nullptr ? std::string()
+                         : std::string(reinterpret_cast<const char*>(held), size_t(bytes));
 }
 
 BOOL Set(CEmbeddedTextFile& text, const std::string& bytes, int conversion, int bom) {
@@ -109,7 +110,8 @@ TEST(EmbeddedTextFileLines, ClosedObjectGivesAnEmptyString) {
 
 TEST(EmbeddedTextFileConversion, Utf16ToAnsiGivesTheSameLines) {
   CTestText text;
-  ASSERT_TRUE(Set(text, AsciiToUtf16("This is line 1.\r\nThis is line 2."), ConvertUtf16ToAnsi, BomKeep));
+  ASSERT_TRUE(
+      Set(text, AsciiToUtf16("This is line 1.\r\nThis is line 2."), ConvertUtf16ToAnsi, BomKeep));
   EXPECT_EQ(32, text.GetLength());
   EXPECT_EQ((std::vector<std::string>{"This is line 1.", "This is line 2."}), AllLines(text));
 }
@@ -124,7 +126,8 @@ TEST(EmbeddedTextFileConversion, Utf16MarkIsDroppedOrConverted) {
   // in front of the text.
   const WCHAR mark[] = {0xFEFF, 0};
   char converted[8] = {0};
-  const int markBytes = WideCharToMultiByte(CP_ACP, 0, mark, -1, converted, 8, nullptr, nullptr) - 1;
+  const int markBytes =
+      WideCharToMultiByte(CP_ACP, 0, mark, -1, converted, 8, nullptr, nullptr) - 1;
   ASSERT_GE(markBytes, 0);
   CTestText kept;
   ASSERT_TRUE(Set(kept, marked, ConvertUtf16ToAnsi, BomKeep));
@@ -142,8 +145,10 @@ TEST(EmbeddedTextFileConversion, AnsiToUtf16CountsCodeUnits) {
       {"plain", "AB", BomKeep, 2, AsciiToUtf16("AB")},
       {"mark added", "AB", BomAdd, 3, "\xFF\xFE" + AsciiToUtf16("AB")},
       {"mark option 1 has no effect", "AB", BomRemove, 2, AsciiToUtf16("AB")},
-      {"code page 1252 letters", "\x80\xE9\x9F", BomKeep, 3, std::string("\xAC\x20\xE9\x00\x78\x01", 6)},
-      {"undefined bytes become controls", "\x81\x9D", BomKeep, 2, std::string("\x81\x00\x9D\x00", 4)},
+      {"code page 1252 letters", "\x80\xE9\x9F", BomKeep, 3,
+       std::string("\xAC\x20\xE9\x00\x78\x01", 6)},
+      {"undefined bytes become controls", "\x81\x9D", BomKeep, 2,
+       std::string("\x81\x00\x9D\x00", 4)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

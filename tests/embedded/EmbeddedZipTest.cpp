@@ -94,10 +94,8 @@ TEST(EmbeddedZipOpen, FailureLeavesItClosed) {
     LPCSTR name;
     LPCSTR type;
   } cases[] = {
-      {"missing resource", "MISSING", "BINARY"},
-      {"not an archive", "FIVE", "BINARY"},
-      {"empty resource", "EMPTY", "BINARY"},
-      {"null name", nullptr, "BINARY"},
+      {"missing resource", "MISSING", "BINARY"}, {"not an archive", "FIVE", "BINARY"},
+      {"empty resource", "EMPTY", "BINARY"},     {"null name", nullptr, "BINARY"},
       {"null type", "DEMOZIP", nullptr},
   };
   for (const auto& c : cases) {
@@ -237,9 +235,16 @@ TEST(EmbeddedZipFind, ContainsNoCaseFindsTheFirstOffset) {
     const char* pattern;
     int offset;  // -1: null
   } cases[] = {
-      {"Hello World", "WORLD", 6}, {"aaab", "AB", 2},     {"abc", "", 0},  {"abc", nullptr, 0},
-      {"ab", "abc", -1},           {"", "a", -1},         {"xyz", "Y", 1}, {"a_b", "A_B", 0},
-      {"\xC9t\xE9", "\xE9", 2},    {"\xC9t\xE9", "t\xC9", -1},
+      {"Hello World", "WORLD", 6},
+      {"aaab", "AB", 2},
+      {"abc", "", 0},
+      {"abc", nullptr, 0},
+      {"ab", "abc", -1},
+      {"", "a", -1},
+      {"xyz", "Y", 1},
+      {"a_b", "A_B", 0},
+      {"\xC9t\xE9", "\xE9", 2},
+      {"\xC9t\xE9", "t\xC9", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " / " << (c.pattern ? c.pattern : "(null)"));
@@ -256,8 +261,10 @@ TEST(EmbeddedZipUnzip, GivesEveryFileMembersBytes) {
   const struct {
     int index;
     std::string bytes;
-  } cases[] = {{1, line1}, {4, "This is line 1."}, {5, twoLines}, {6, DemoUtf16Text()},
-               {8, twoLines}, {9, line1}, {1, line1}};
+  } cases[] = {{1, line1},    {4, "This is line 1."},
+               {5, twoLines}, {6, DemoUtf16Text()},
+               {8, twoLines}, {9, line1},
+               {1, line1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     EXPECT_EQ(c.bytes, Unzipped(zip, c.index, DWORD(c.bytes.size())));
@@ -307,12 +314,24 @@ TEST(EmbeddedZipUnzip, DamagedMembersGiveNull) {
       {"stored, CRC does not match", 0, ZipWriterCrc(content) ^ 1, {}, {}, {}},
       {"deflated, CRC does not match", 8, ZipWriterCrc(content) ^ 0x80000000u, {}, {}, {}},
       {"stored, data ends before the declared size", 0, {}, uint32_t(content.size() + 40), {}, {}},
-      {"deflated, stream ends before the declared size", 8, {}, uint32_t(content.size() + 1), {}, {}},
-      {"deflated, stream cut short", 8, {}, {}, uint32_t(deflated.size() - 4),
+      {"deflated, stream ends before the declared size",
+       8,
+       {},
+       uint32_t(content.size() + 1),
+       {},
+       {}},
+      {"deflated, stream cut short",
+       8,
+       {},
+       {},
+       uint32_t(deflated.size() - 4),
        ZipBytes(deflated.begin(), deflated.end() - 4)},
       {"deflated, corrupt stream", 8, {}, {}, {}, ZipBytes(deflated.size(), 0xFF)},
-      {"deflated, stream runs past the declared size", 8,
-       ZipWriterCrc(ZipBytes(content.begin(), content.end() - 5)), uint32_t(content.size() - 5), {},
+      {"deflated, stream runs past the declared size",
+       8,
+       ZipWriterCrc(ZipBytes(content.begin(), content.end() - 5)),
+       uint32_t(content.size() - 5),
+       {},
        {}},
       {"declared size near 2^32", 0, {}, 0xFFFFFFF8u, {}, {}},
       {"declared size 2^32 - 1", 8, {}, 0xFFFFFFFFu, {}, {}},

@@ -106,7 +106,9 @@ TEST(EncryptedEmbeddedFileDecrypt, RefusesBadArgumentsAndChangesNothing) {
     const BYTE* source;
     int length;
     const BYTE* key;
-  } cases[] = {{nullptr, 8, kKey}, {bytes.data(), 0, kKey}, {bytes.data(), -8, kKey},
+  } cases[] = {{nullptr, 8, kKey},
+               {bytes.data(), 0, kKey},
+               {bytes.data(), -8, kKey},
                {bytes.data(), 8, nullptr}};
   for (const auto& c : cases) {
     EXPECT_FALSE(file.DecryptBuffer(c.source, c.length, c.key));
@@ -169,7 +171,9 @@ TEST(EncryptedEmbeddedFileOpen, FailsClosedForMissingArgumentsOrResource) {
     LPCSTR name;
     LPCSTR type;
     const BYTE* key;
-  } cases[] = {{"MISSING", "BINARY", kKey}, {nullptr, "BINARY", kKey}, {"DEMOENC", nullptr, kKey},
+  } cases[] = {{"MISSING", "BINARY", kKey},
+               {nullptr, "BINARY", kKey},
+               {"DEMOENC", nullptr, kKey},
                {"DEMOENC", "BINARY", nullptr}};
   for (const auto& c : cases) {
     CEncryptedEmbeddedFile file;

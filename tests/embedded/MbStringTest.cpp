@@ -19,11 +19,8 @@ TEST(MbString, BoundedCopyPadsShortSourcesAndLeavesLongOnesUnterminated) {
     size_t count;
     const char* expected;  // 8 bytes of the destination, which starts as "########"
   } cases[] = {
-      {"ab", 5, "ab\0\0\0###"},
-      {"abcdef", 3, "abc#####"},
-      {"abc", 3, "abc#####"},
-      {"abc", 0, "########"},
-      {"", 2, "\0\0######"},
+      {"ab", 5, "ab\0\0\0###"}, {"abcdef", 3, "abc#####"}, {"abc", 3, "abc#####"},
+      {"abc", 0, "########"},   {"", 2, "\0\0######"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.source << " " << c.count);
@@ -41,10 +38,10 @@ TEST(MbString, CaseBlindComparisonFoldsAsciiLettersOnly) {
     size_t count;
     int sign;
   } cases[] = {
-      {"ABC", "abd", 2, 0},     {"ABC", "abd", 3, -1},     {"abd", "ABC", 3, 1},
-      {"ab", "AB", 10, 0},      {"ab\0x", "AB\0y", 4, 0},  {"a", "ab", 2, -1},
-      {"xyz", "abc", 0, 0},     {"_", "a", 1, -1},         {"[", "A", 1, -1},
-      {"\xE9", "\xC9", 1, 1},   {"\xE9", "\xE9", 1, 0},    {"\xE9", "\xE9x", 2, -1},
+      {"ABC", "abd", 2, 0},   {"ABC", "abd", 3, -1},    {"abd", "ABC", 3, 1},
+      {"ab", "AB", 10, 0},    {"ab\0x", "AB\0y", 4, 0}, {"a", "ab", 2, -1},
+      {"xyz", "abc", 0, 0},   {"_", "a", 1, -1},        {"[", "A", 1, -1},
+      {"\xE9", "\xC9", 1, 1}, {"\xE9", "\xE9", 1, 0},   {"\xE9", "\xE9x", 2, -1},
   };
   // The order of a byte above 0x7F against an ASCII one is left out: the
   // run-time gives it by unsigned bytes, Wine's by signed ones, and callers

@@ -10,125 +10,117 @@ namespace {
 // Counts WM_CHAR in its handler, which passes it on with Default, and in
 // DefWindowProc, where Default's call arrives.
 class CDefaultEdit : public CEdit {
-public:
-    int m_nChars = 0;
-    int m_nDefaultChars = 0;
+ public:
+  int m_nChars = 0;
+  int m_nDefaultChars = 0;
 
-protected:
-    afx_msg void OnChar(UINT, UINT, UINT)
-    {
-        ++m_nChars;
-        Default();
-    }
-    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_CHAR)
-            ++m_nDefaultChars;
-        return CEdit::DefWindowProc(message, wParam, lParam);
-    }
-    DECLARE_MESSAGE_MAP()
+ protected:
+  afx_msg void OnChar(UINT, UINT, UINT) {
+    ++m_nChars;
+    Default();
+  }
+  virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAR) ++m_nDefaultChars;
+    return CEdit::DefWindowProc(message, wParam, lParam);
+  }
+  DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CDefaultEdit, CEdit)
-    ON_WM_CHAR()
+  ON_WM_CHAR()
 END_MESSAGE_MAP()
 
-TEST(SubclassTest, DataExchangeSubclassesEachControlOnceAndTheWindowLetsGoOfIt)
-{
-    CProbeDialog dlg;
-    ASSERT_TRUE(dlg.Create(IDD_CLASSIC));
-    HWND hEdit = ::GetDlgItem(dlg.m_hWnd, IDC_NUMBER);
+TEST(SubclassTest, DataExchangeSubclassesEachControlOnceAndTheWindowLetsGoOfIt) {
+  CProbeDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_CLASSIC));
+  HWND hEdit = ::GetDlgItem(dlg.m_hWnd, IDC_NUMBER);
 
-    ASSERT_TRUE(dlg.UpdateData(FALSE));
-    ASSERT_TRUE(dlg.UpdateData(TRUE));
-    EXPECT_EQ(dlg.m_edtNumber.m_nPreSubclass, 1);
-    // PreSubclassWindow sees the window, before our procedure is put in.
-    EXPECT_EQ(dlg.m_edtNumber.m_hWndAtPreSubclass, hEdit);
-    EXPECT_FALSE(dlg.m_edtNumber.m_bHookedAtPreSubclass);
-    EXPECT_EQ(reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hEdit, GWLP_WNDPROC)), &AfxWndProc);
-    EXPECT_EQ(CWnd::FromHandle(hEdit), &dlg.m_edtNumber);
+  ASSERT_TRUE(dlg.UpdateData(FALSE));
+  ASSERT_TRUE(dlg.UpdateData(TRUE));
+  EXPECT_EQ(dlg.m_edtNumber.m_nPreSubclass, 1);
+  // PreSubclassWindow sees the window, before our procedure is put in.
+  EXPECT_EQ(dlg.m_edtNumber.m_hWndAtPreSubclass, hEdit);
+  EXPECT_FALSE(dlg.m_edtNumber.m_bHookedAtPreSubclass);
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hEdit, GWLP_WNDPROC)), &AfxWndProc);
+  EXPECT_EQ(CWnd::FromHandle(hEdit), &dlg.m_edtNumber);
 
-    // A second object cannot take a window that has one.
-    CEdit other;
-    EXPECT_FALSE(other.SubclassWindow(hEdit));
-    EXPECT_EQ(other.m_hWnd, static_cast<HWND>(NULL));
+  // A second object cannot take a window that has one.
+  CEdit other;
+  EXPECT_FALSE(other.SubclassWindow(hEdit));
+  EXPECT_EQ(other.m_hWnd, static_cast<HWND>(NULL));
 
-    dlg.DestroyWindow();
-    EXPECT_EQ(dlg.m_hWnd, static_cast<HWND>(NULL));
-    EXPECT_EQ(dlg.m_edtNumber.m_hWnd, static_cast<HWND>(NULL));
-    EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), static_cast<CWnd*>(NULL));
+  dlg.DestroyWindow();
+  EXPECT_EQ(dlg.m_hWnd, static_cast<HWND>(NULL));
+  EXPECT_EQ(dlg.m_edtNumber.m_hWnd, static_cast<HWND>(NULL));
+  EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), static_cast<CWnd*>(NULL));
 }
 
-TEST(SubclassTest, UnsubclassingGivesTheWindowItsOwnProcedureBack)
-{
-    CDialog dlg(IDD_CLASSIC);
-    ASSERT_TRUE(dlg.Create(IDD_CLASSIC));
-    HWND hEdit = ::GetDlgItem(dlg.m_hWnd, IDC_TEXT);
-    LONG_PTR pfnOriginal = ::GetWindowLongPtrA(hEdit, GWLP_WNDPROC);
-    CEdit edit;
-    ASSERT_TRUE(edit.SubclassDlgItem(IDC_TEXT, &dlg));
-    EXPECT_NE(::GetWindowLongPtrA(hEdit, GWLP_WNDPROC), pfnOriginal);
+TEST(SubclassTest, UnsubclassingGivesTheWindowItsOwnProcedureBack) {
+  CDialog dlg(IDD_CLASSIC);
+  ASSERT_TRUE(dlg.Create(IDD_CLASSIC));
+  HWND hEdit = ::GetDlgItem(dlg.m_hWnd, IDC_TEXT);
+  LONG_PTR pfnOriginal = ::GetWindowLongPtrA(hEdit, GWLP_WNDPROC);
+  CEdit edit;
+  ASSERT_TRUE(edit.SubclassDlgItem(IDC_TEXT, &dlg));
+  EXPECT_NE(::GetWindowLongPtrA(hEdit, GWLP_WNDPROC), pfnOriginal);
 
-    EXPECT_EQ(edit.UnsubclassWindow(), hEdit);
-    EXPECT_EQ(::GetWindowLongPtrA(hEdit, GWLP_WNDPROC), pfnOriginal);
-    EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), static_cast<CWnd*>(NULL));
-    ::SetWindowTextA(hEdit, "still an edit");
-    EXPECT_EQ(WindowText(hEdit), "still an edit");
-    dlg.DestroyWindow();
+  EXPECT_EQ(edit.UnsubclassWindow(), hEdit);
+  EXPECT_EQ(::GetWindowLongPtrA(hEdit, GWLP_WNDPROC), pfnOriginal);
+  EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), static_cast<CWnd*>(NULL));
+  ::SetWindowTextA(hEdit, "still an edit");
+  EXPECT_EQ(WindowText(hEdit), "still an edit");
+  dlg.DestroyWindow();
 }
 
-TEST(SubclassTest, WindowsThatAreNotOursGetTemporaryObjects)
-{
-    CDialog dlg;
-    ASSERT_TRUE(dlg.Create(IDD_CLASSIC));
-    HWND hEdit = ::GetDlgItem(dlg.m_hWnd, IDC_TEXT);
+TEST(SubclassTest, WindowsThatAreNotOursGetTemporaryObjects) {
+  CDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_CLASSIC));
+  HWND hEdit = ::GetDlgItem(dlg.m_hWnd, IDC_TEXT);
 
-    CWnd* pTemporary = dlg.GetDlgItem(IDC_TEXT);
-    ASSERT_NE(pTemporary, static_cast<CWnd*>(NULL));
-    EXPECT_EQ(pTemporary->m_hWnd, hEdit);
-    EXPECT_EQ(CWnd::FromHandle(hEdit), pTemporary);   // one object per window
-    EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), static_cast<CWnd*>(NULL));
-    EXPECT_EQ(pTemporary->GetParent(), &dlg);          // ours: the permanent object
-    EXPECT_EQ(CWnd::FromHandle(NULL), static_cast<CWnd*>(NULL));
+  CWnd* pTemporary = dlg.GetDlgItem(IDC_TEXT);
+  ASSERT_NE(pTemporary, static_cast<CWnd*>(NULL));
+  EXPECT_EQ(pTemporary->m_hWnd, hEdit);
+  EXPECT_EQ(CWnd::FromHandle(hEdit), pTemporary);  // one object per window
+  EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), static_cast<CWnd*>(NULL));
+  EXPECT_EQ(pTemporary->GetParent(), &dlg);  // ours: the permanent object
+  EXPECT_EQ(CWnd::FromHandle(NULL), static_cast<CWnd*>(NULL));
 
-    // Freeing the temporary objects leaves the window alone.
-    AfxFreeTempObjects();
-    EXPECT_TRUE(::IsWindow(hEdit));
-    dlg.DestroyWindow();
+  // Freeing the temporary objects leaves the window alone.
+  AfxFreeTempObjects();
+  EXPECT_TRUE(::IsWindow(hEdit));
+  dlg.DestroyWindow();
 }
 
-template <class T> T* Absent()
-{
-    T* volatile pObject = NULL;   // not known to be NULL where it is used
-    return pObject;
+template <class T>
+T* Absent() {
+  T* volatile pObject = NULL;  // not known to be NULL where it is used
+  return pObject;
 }
 
-TEST(SubclassTest, SafeHandlesOfAbsentObjectsAreNull)
-{
-    // As a caller gets them, e.g. the window that lost the focus to nobody.
-    CWnd* pNoWindow = Absent<CWnd>();
-    CDC* pNoDC = Absent<CDC>();
-    CGdiObject* pNoObject = Absent<CGdiObject>();
-    CMenu* pNoMenu = Absent<CMenu>();
-    EXPECT_EQ(pNoWindow->GetSafeHwnd(), static_cast<HWND>(NULL));
-    EXPECT_EQ(static_cast<HWND>(*pNoWindow), static_cast<HWND>(NULL));
-    EXPECT_EQ(pNoDC->GetSafeHdc(), static_cast<HDC>(NULL));
-    EXPECT_EQ(pNoObject->GetSafeHandle(), static_cast<HGDIOBJ>(NULL));
-    EXPECT_EQ(pNoMenu->GetSafeHmenu(), static_cast<HMENU>(NULL));
+TEST(SubclassTest, SafeHandlesOfAbsentObjectsAreNull) {
+  // As a caller gets them, e.g. the window that lost the focus to nobody.
+  CWnd* pNoWindow = Absent<CWnd>();
+  CDC* pNoDC = Absent<CDC>();
+  CGdiObject* pNoObject = Absent<CGdiObject>();
+  CMenu* pNoMenu = Absent<CMenu>();
+  EXPECT_EQ(pNoWindow->GetSafeHwnd(), static_cast<HWND>(NULL));
+  EXPECT_EQ(static_cast<HWND>(*pNoWindow), static_cast<HWND>(NULL));
+  EXPECT_EQ(pNoDC->GetSafeHdc(), static_cast<HDC>(NULL));
+  EXPECT_EQ(pNoObject->GetSafeHandle(), static_cast<HGDIOBJ>(NULL));
+  EXPECT_EQ(pNoMenu->GetSafeHmenu(), static_cast<HMENU>(NULL));
 }
 
-TEST(SubclassTest, DefaultPassesTheMessageBeingHandledThroughDefWindowProc)
-{
-    CDialog dlg;
-    ASSERT_TRUE(dlg.Create(IDD_CLASSIC));
-    CDefaultEdit edit;
-    ASSERT_TRUE(edit.SubclassDlgItem(IDC_TEXT, &dlg));
+TEST(SubclassTest, DefaultPassesTheMessageBeingHandledThroughDefWindowProc) {
+  CDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_CLASSIC));
+  CDefaultEdit edit;
+  ASSERT_TRUE(edit.SubclassDlgItem(IDC_TEXT, &dlg));
 
-    ::SendMessageA(edit.m_hWnd, WM_CHAR, 'q', 1);
-    EXPECT_EQ(edit.m_nChars, 1);
-    EXPECT_EQ(edit.m_nDefaultChars, 1);   // Default went through the virtual DefWindowProc
-    EXPECT_EQ(WindowText(edit.m_hWnd), "q");
-    dlg.DestroyWindow();
+  ::SendMessageA(edit.m_hWnd, WM_CHAR, 'q', 1);
+  EXPECT_EQ(edit.m_nChars, 1);
+  EXPECT_EQ(edit.m_nDefaultChars, 1);  // Default went through the virtual DefWindowProc
+  EXPECT_EQ(WindowText(edit.m_hWnd), "q");
+  dlg.DestroyWindow();
 }
 
-} // namespace
+}  // namespace

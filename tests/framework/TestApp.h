@@ -4,11 +4,11 @@
 #include "tests/framework/FrameworkTestIds.h"
 
 class CTestApp : public CWinApp {
-public:
-    int m_nAppCommands = 0;
+ public:
+  int m_nAppCommands = 0;
 
-    afx_msg void OnAppCommand() { ++m_nAppCommands; }
-    DECLARE_MESSAGE_MAP()
+  afx_msg void OnAppCommand() { ++m_nAppCommands; }
+  DECLARE_MESSAGE_MAP()
 };
 
 extern CTestApp theTestApp;

@@ -24,27 +24,26 @@ HWND FindTopLevel(const char* pszCaption);
 
 // The message box owned by hWndOwner, as the driver saw it.
 struct MessageBoxSeen {
-    bool bSeen = false;
-    std::string strCaption;
-    std::string strText;
+  bool bSeen = false;
+  std::string strCaption;
+  std::string strText;
 };
 // Waits for the message box owned by hWndOwner, records it, presses OK;
 // gives up when bGiveUp turns true or the time is up.
-MessageBoxSeen AnswerMessageBox(HWND hWndOwner, const std::atomic<bool>& bGiveUp, int nTimeoutMs = 5000);
+MessageBoxSeen AnswerMessageBox(HWND hWndOwner, const std::atomic<bool>& bGiveUp,
+                                int nTimeoutMs = 5000);
 
 // Runs a function on its own thread; joined when the object goes.
 class CDriver {
-public:
-    explicit CDriver(std::function<void()> fn) : m_thread(std::move(fn)) {}
-    ~CDriver() { Join(); }
-    void Join()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+ public:
+  explicit CDriver(std::function<void()> fn) : m_thread(std::move(fn)) {}
+  ~CDriver() { Join(); }
+  void Join() {
+    if (m_thread.joinable()) m_thread.join();
+  }
 
-private:
-    std::thread m_thread;
+ private:
+  std::thread m_thread;
 };
 
 // The colour of a client pixel as the window paints itself into a bitmap

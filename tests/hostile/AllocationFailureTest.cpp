@@ -60,7 +60,8 @@ void ExtractAll(ZipHandle* handle, EngineRun& run) {
     size_t delivered = 0;
     ZipStatus status;
     auto extract = [&] { return ZipExtractMember(handle, i, buffer, sizeof buffer, ZipIoMemory); };
-    while ((status = Guard(run, "ZipExtractMember into memory", ZipInflateError, extract)) == ZipDataPending) {
+    while ((status = Guard(run, "ZipExtractMember into memory", ZipInflateError, extract)) ==
+           ZipDataPending) {
       const size_t left = run.info[i].uncompressedSize - delivered;
       const size_t piece = left < sizeof buffer ? left : sizeof buffer;
       crc = crc32(crc, buffer, static_cast<uInt>(piece));
@@ -73,24 +74,27 @@ void ExtractAll(ZipHandle* handle, EngineRun& run) {
 
 void RunEngine(const ZipBytes& archive, const std::string& archivePath,
                const std::string& outputPath, EngineRun& run) {
-  ZipHandle* handle = Guard(run, "ZipOpenArchive from memory", static_cast<ZipHandle*>(nullptr), [&] {
-    return ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
-  });
+  ZipHandle* handle =
+      Guard(run, "ZipOpenArchive from memory", static_cast<ZipHandle*>(nullptr), [&] {
+        return ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
+      });
   run.opened = handle != nullptr;
   if (handle != nullptr) {
     ZipMemberInfo countInfo;
-    run.count = Guard(run, "ZipGetMember -1", ZipInvalidArgument, [&] { return ZipGetMember(handle, -1, &countInfo); });
+    run.count = Guard(run, "ZipGetMember -1", ZipInvalidArgument,
+                      [&] { return ZipGetMember(handle, -1, &countInfo); });
     for (int i = 0; i < kMembers; ++i)
-      run.describe[i] = Guard(run, "ZipGetMember", ZipMemberDamaged, [&] { return ZipGetMember(handle, i, &run.info[i]); });
+      run.describe[i] = Guard(run, "ZipGetMember", ZipMemberDamaged,
+                              [&] { return ZipGetMember(handle, i, &run.info[i]); });
     ExtractAll(handle, run);
     run.toFile = Guard(run, "ZipExtractMember into a file", ZipWriteError, [&] {
-      return ZipExtractMember(handle, kDeflatedMember, const_cast<char*>(outputPath.c_str()), 0, ZipIoFileName);
+      return ZipExtractMember(handle, kDeflatedMember, const_cast<char*>(outputPath.c_str()), 0,
+                              ZipIoFileName);
     });
     Guard(run, "ZipCloseArchive", ZipSuccess, [&] { return ZipCloseArchive(handle); });
   }
-  ZipHandle* named = Guard(run, "ZipOpenArchive by name", static_cast<ZipHandle*>(nullptr), [&] {
-    return ZipOpenArchive(archivePath.c_str(), 0, ZipIoFileName);
-  });
+  ZipHandle* named = Guard(run, "ZipOpenArchive by name", static_cast<ZipHandle*>(nullptr),
+                           [&] { return ZipOpenArchive(archivePath.c_str(), 0, ZipIoFileName); });
   run.openedByName = named != nullptr;
   if (named != nullptr) {
     ZipMemberInfo info;
@@ -141,7 +145,8 @@ void ExpectSameAnswer(const EngineRun& run, const EngineRun& reference, long n) 
       EXPECT_STREQ(run.info[i].name, reference.info[i].name) << "N " << n;
       EXPECT_EQ(run.info[i].uncompressedSize, reference.info[i].uncompressedSize) << "N " << n;
       EXPECT_EQ(run.info[i].modificationTime.dwLowDateTime,
-                reference.info[i].modificationTime.dwLowDateTime) << "N " << n;
+                reference.info[i].modificationTime.dwLowDateTime)
+          << "N " << n;
     } else {
       EXPECT_NE(run.describe[i], ZipDataPending) << "N " << n;
     }
@@ -157,7 +162,8 @@ void ExpectSameAnswer(const EngineRun& run, const EngineRun& reference, long n) 
 TEST_F(AllocationFailure, EngineReturnsItsFailureValueOnEveryPath) {
   EngineRun reference;
   size_t leaked = 0;
-  ASSERT_FALSE(WithFailureAfter(-1, [&] { RunEngine(m_archive, m_archivePath, m_outputPath, reference); }, leaked));
+  ASSERT_FALSE(WithFailureAfter(
+      -1, [&] { RunEngine(m_archive, m_archivePath, m_outputPath, reference); }, leaked));
   ASSERT_TRUE(reference.opened);
   ASSERT_TRUE(reference.openedByName);
   for (int i = 0; i < kMembers; ++i) ASSERT_EQ(reference.extract[i], ZipSuccess) << i;
@@ -174,14 +180,16 @@ TEST_F(AllocationFailure, EngineReturnsItsFailureValueOnEveryPath) {
   for (;; ++n) {
     ASSERT_LT(n, 100000) << "the walk does not end";
     EngineRun run;
-    const bool injected = WithFailureAfter(n, [&] { RunEngine(m_archive, m_archivePath, m_outputPath, run); }, leaked);
+    const bool injected = WithFailureAfter(
+        n, [&] { RunEngine(m_archive, m_archivePath, m_outputPath, run); }, leaked);
     EXPECT_EQ(leaked, 0u) << "blocks left after failing allocation " << n;
     if (run.threwIn != nullptr) threw.emplace(run.threwIn, n);
     ExpectSameAnswer(run, reference, n);
     if (!injected) break;
   }
   for (const auto& call : threw)
-    ADD_FAILURE() << "an exception left " << call.first << " when allocation " << call.second << " failed";
+    ADD_FAILURE() << "an exception left " << call.first << " when allocation " << call.second
+                  << " failed";
   // The walk made each allocation of the run fail once, and the run is the
   // same without failures.
   EXPECT_EQ(n, allocations);
@@ -231,8 +239,8 @@ TEST_F(AllocationFailure, ViewsLeaveNothingBehind) {
     ASSERT_LT(n, 100000);
     bool unzipped = false, decrypted = false, unreadable = false;
     size_t leaked = 0;
-    const bool injected =
-        WithFailureAfter(n, [&] { body(unzipped, decrypted, unreadable); }, leaked);
+    const bool injected = WithFailureAfter(
+        n, [&] { body(unzipped, decrypted, unreadable); }, leaked);
     EXPECT_EQ(leaked, 0u) << "blocks left after failing allocation " << n;
     EXPECT_FALSE(unreadable) << "a text left open past its bytes after failing allocation " << n;
     if (!injected) {

@@ -92,9 +92,7 @@ void Release(void* block) {
   __real_free(block);
 }
 
-voidpf ZAlloc(voidpf, uInt items, uInt size) {
-  return Allocate(size_t(items) * size);
-}
+voidpf ZAlloc(voidpf, uInt items, uInt size) { return Allocate(size_t(items) * size); }
 
 void ZFree(voidpf, voidpf block) { Release(block); }
 
@@ -163,7 +161,9 @@ void* operator new(size_t size) {
 }
 void* operator new[](size_t size) { return operator new(size); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return counting::Allocate(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return counting::Allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return counting::Allocate(size);
+}
 void operator delete(void* block) noexcept { counting::Release(block); }
 void operator delete[](void* block) noexcept { counting::Release(block); }
 void operator delete(void* block, size_t) noexcept { counting::Release(block); }

@@ -18,10 +18,10 @@ void Arm(long successes);
 // removed from the table when freed.
 void Disarm();
 
-size_t LiveBlocks();     // recorded blocks not yet freed
-size_t PeakBytes();      // largest total of recorded live bytes since Arm
-size_t LargestRequest(); // largest single request since Arm (even a failed one)
-long Allocations();      // allocations attempted since Arm
-bool FailureInjected();  // whether an allocation was made to fail since Arm
+size_t LiveBlocks();      // recorded blocks not yet freed
+size_t PeakBytes();       // largest total of recorded live bytes since Arm
+size_t LargestRequest();  // largest single request since Arm (even a failed one)
+long Allocations();       // allocations attempted since Arm
+bool FailureInjected();   // whether an allocation was made to fail since Arm
 
 }  // namespace counting

@@ -44,23 +44,25 @@ class DirectoryNames : public testing::Test {
 
 TEST_F(DirectoryNames, NothingIsCreatedOutsideTheBasePath) {
   const std::vector<std::string> hostile = {
-      "../up/",                     // climbs with a slash
-      "..\\back\\",                 // climbs with a backslash
-      "sub/../../deep/",            // climbs from inside
-      m_root + "/absolute/",        // absolute with a slash
-      "\\\\server\\share\\",        // absolute with backslashes
-      "C:/drive/",                  // drive letter
-      "C:relative/",                // drive letter without a separator
+      "../up/",               // climbs with a slash
+      "..\\back\\",           // climbs with a backslash
+      "sub/../../deep/",      // climbs from inside
+      m_root + "/absolute/",  // absolute with a slash
+      "\\\\server\\share\\",  // absolute with backslashes
+      "C:/drive/",            // drive letter
+      "C:relative/",          // drive letter without a separator
   };
   CZipWriter writer;
   for (const std::string& name : hostile) writer.AddDirectory(name);
   writer.AddDirectory("plain/inner/");
   const ZipBytes archive = writer.Build();
 
-  ZipHandle* handle = ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
+  ZipHandle* handle =
+      ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
   ASSERT_NE(handle, nullptr);
   for (int i = 0; i <= static_cast<int>(hostile.size()); ++i)
-    EXPECT_EQ(ZipExtractMember(handle, i, const_cast<char*>("ignored"), 0, ZipIoFileName), ZipSuccess)
+    EXPECT_EQ(ZipExtractMember(handle, i, const_cast<char*>("ignored"), 0, ZipIoFileName),
+              ZipSuccess)
         << "member " << i;
   EXPECT_EQ(ZipCloseArchive(handle), ZipSuccess);
 

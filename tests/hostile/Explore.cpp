@@ -11,8 +11,7 @@
 namespace {
 
 // Reads member `index` to its end (or to a limit far beyond anything real).
-void Extract(ZipHandle* handle, int index, std::vector<BYTE>& buffer, uint32_t size,
-             Outcome& out) {
+void Extract(ZipHandle* handle, int index, std::vector<BYTE>& buffer, uint32_t size, Outcome& out) {
   const size_t limit = 64u << 20;
   uint32_t crc = 0;
   size_t delivered = 0;
@@ -33,7 +32,8 @@ void Extract(ZipHandle* handle, int index, std::vector<BYTE>& buffer, uint32_t s
 
 void ExploreEngine(const ZipBytes& archive, std::vector<BYTE>& buffer, uint32_t size,
                    Outcome& out) {
-  ZipHandle* handle = ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
+  ZipHandle* handle =
+      ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
   out.opened = handle != nullptr;
   if (handle == nullptr) return;
   ZipMemberInfo countInfo;

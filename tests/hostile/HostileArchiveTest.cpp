@@ -68,7 +68,12 @@ void ExpectMemberIntact(const Outcome& o, int i, const std::string& content) {
 
 const HostileCase kCases[] = {
     {"EndRecordCountsMoreMembersThanTheDirectory",
-     [] { CZipWriter w = Base(); w.m_end.entriesOnDisk = 5; w.m_end.totalEntries = 5; return w.Build(); },
+     [] {
+       CZipWriter w = Base();
+       w.m_end.entriesOnDisk = 5;
+       w.m_end.totalEntries = 5;
+       return w.Build();
+     },
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        EXPECT_EQ(o.count, 5);
@@ -77,14 +82,32 @@ const HostileCase kCases[] = {
        ExpectMemberRefused(o, 4, ZipMemberDamaged);
      }},
     {"EndRecordCountsDisagree",
-     [] { CZipWriter w = Base(); w.m_end.entriesOnDisk = 2; return w.Build(); }, ExpectNotOpened},
+     [] {
+       CZipWriter w = Base();
+       w.m_end.entriesOnDisk = 2;
+       return w.Build();
+     },
+     ExpectNotOpened},
     {"EndRecordOnAnotherDisk",
-     [] { CZipWriter w = Base(); w.m_end.diskNumber = 1; return w.Build(); }, ExpectNotOpened},
+     [] {
+       CZipWriter w = Base();
+       w.m_end.diskNumber = 1;
+       return w.Build();
+     },
+     ExpectNotOpened},
     {"DirectoryOffsetBeyondTheEndRecord",
-     [] { CZipWriter w = Base(); w.m_end.directoryOffset = 0x7FFFFFF0; return w.Build(); },
+     [] {
+       CZipWriter w = Base();
+       w.m_end.directoryOffset = 0x7FFFFFF0;
+       return w.Build();
+     },
      ExpectNotOpened},
     {"DirectorySizeBeyondTheEndRecord",
-     [] { CZipWriter w = Base(); w.m_end.directorySize = 0x10000000; return w.Build(); },
+     [] {
+       CZipWriter w = Base();
+       w.m_end.directorySize = 0x10000000;
+       return w.Build();
+     },
      ExpectNotOpened},
     {"DirectoryOffsetAndSizeWrapPast4GB",
      [] {
@@ -114,14 +137,22 @@ const HostileCase kCases[] = {
        for (int i = 0; i < 3; ++i) ExpectMemberRefused(o, i, ZipMemberDamaged);
      }},
     {"LocalHeaderOffsetBeyondTheArchive",
-     [] { CZipWriter w = Base(); w.Members()[0].localHeaderOffset = 0x7FFFFFF0; return w.Build(); },
+     [] {
+       CZipWriter w = Base();
+       w.Members()[0].localHeaderOffset = 0x7FFFFFF0;
+       return w.Build();
+     },
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        ExpectMemberRefused(o, 0, ZipMemberDamaged);
        ExpectMemberIntact(o, 1, kDeflated);
      }},
     {"LocalHeaderOffsetNear4GB",
-     [] { CZipWriter w = Base(); w.Members()[1].localHeaderOffset = 0xFFFFFFF0u; return w.Build(); },
+     [] {
+       CZipWriter w = Base();
+       w.Members()[1].localHeaderOffset = 0xFFFFFFF0u;
+       return w.Build();
+     },
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        ExpectMemberIntact(o, 0, kStored);
@@ -218,7 +249,11 @@ const HostileCase kCases[] = {
        EXPECT_EQ(o.crc[1], Crc(kDeflated.substr(0, kDeflated.size() / 2)));
      }},
     {"StoredDataFailsItsCrc",
-     [] { CZipWriter w = Base(); w.Members()[0].crc = Crc(kStored) ^ 1; return w.Build(); },
+     [] {
+       CZipWriter w = Base();
+       w.Members()[0].crc = Crc(kStored) ^ 1;
+       return w.Build();
+     },
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        ExpectDataRefused(o, 0);
@@ -249,14 +284,22 @@ const HostileCase kCases[] = {
        ExpectMemberRefused(o, 1, ZipMemberDamaged);
      }},
     {"CentralExtraLengthRunsPastTheDirectory",
-     [] { CZipWriter w = Base(); w.Members()[0].centralExtraLength = 0xFFFF; return w.Build(); },
+     [] {
+       CZipWriter w = Base();
+       w.Members()[0].centralExtraLength = 0xFFFF;
+       return w.Build();
+     },
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        ExpectMemberRefused(o, 1, ZipMemberDamaged);
        ExpectMemberRefused(o, 2, ZipMemberDamaged);
      }},
     {"LocalExtraLengthRunsPastTheArchive",
-     [] { CZipWriter w = Base(); w.Members()[1].localExtraLength = 0xFFFF; return w.Build(); },
+     [] {
+       CZipWriter w = Base();
+       w.Members()[1].localExtraLength = 0xFFFF;
+       return w.Build();
+     },
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        EXPECT_EQ(o.describe[1], ZipReadError);
@@ -288,20 +331,33 @@ const HostileCase kCases[] = {
        ExpectMemberIntact(o, 0, kStored);
      }},
     {"ExtraFieldCutInsideABlockHeader",
-     [] { CZipWriter w = Base(); w.Members()[0].localExtra = {'U', 'T', 9}; return w.Build(); },
+     [] {
+       CZipWriter w = Base();
+       w.Members()[0].localExtra = {'U', 'T', 9};
+       return w.Build();
+     },
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        ExpectMemberIntact(o, 0, kStored);
      }},
     {"NameEmpty",
-     [] { CZipWriter w; w.AddFile("", kStored); return w.Build(); },
+     [] {
+       CZipWriter w;
+       w.AddFile("", kStored);
+       return w.Build();
+     },
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        ExpectMemberIntact(o, 0, kStored);
        EXPECT_STREQ(o.info[0].name, "");
      }},
     {"Name65535BytesLong",
-     [] { CZipWriter w; w.AddFile(std::string(0xFFFF, 'n'), kStored); w.AddFile("next", kStored); return w.Build(); },
+     [] {
+       CZipWriter w;
+       w.AddFile(std::string(0xFFFF, 'n'), kStored);
+       w.AddFile("next", kStored);
+       return w.Build();
+     },
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        ExpectMemberIntact(o, 0, kStored);
@@ -309,21 +365,33 @@ const HostileCase kCases[] = {
        ExpectMemberIntact(o, 1, kStored);
      }},
     {"NameLengthClaims65535Bytes",
-     [] { CZipWriter w = Base(); w.Members()[0].centralNameLength = 0xFFFF; return w.Build(); },
+     [] {
+       CZipWriter w = Base();
+       w.Members()[0].centralNameLength = 0xFFFF;
+       return w.Build();
+     },
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        ExpectMemberRefused(o, 0, ZipMemberDamaged);
        ExpectMemberRefused(o, 1, ZipMemberDamaged);
      }},
     {"LocalNameLengthDisagrees",
-     [] { CZipWriter w = Base(); w.Members()[1].localNameLength = 0xFFFF; return w.Build(); },
+     [] {
+       CZipWriter w = Base();
+       w.Members()[1].localNameLength = 0xFFFF;
+       return w.Build();
+     },
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        ExpectMemberRefused(o, 1, ZipMemberDamaged);
        ExpectMemberIntact(o, 0, kStored);
      }},
     {"LocalMethodDisagrees",
-     [] { CZipWriter w = Base(); w.Members()[0].localMethod = 8; return w.Build(); },
+     [] {
+       CZipWriter w = Base();
+       w.Members()[0].localMethod = 8;
+       return w.Build();
+     },
      [](const Outcome& o) {
        ASSERT_TRUE(o.opened);
        ExpectMemberRefused(o, 0, ZipMemberDamaged);
@@ -401,7 +469,8 @@ TEST(TruncatedArchive, DeflatedMemberCutAtEveryLengthOfItsData) {
   const ZipBytes full = ZipWriterDeflate(Bytes(kDeflated));
   for (size_t length = 0; length < full.size(); ++length) {
     CZipWriter w;
-    w.AddFile("two.txt", kDeflated, 8).data = ZipBytes(full.begin(), full.begin() + static_cast<long>(length));
+    w.AddFile("two.txt", kDeflated, 8).data =
+        ZipBytes(full.begin(), full.begin() + static_cast<long>(length));
     const ZipBytes archive = w.Build();
     const Outcome o = Explore(archive, 64);
     ASSERT_TRUE(o.opened);

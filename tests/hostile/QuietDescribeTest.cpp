@@ -27,13 +27,34 @@ ssize_t __real_read(int fd, void* buffer, size_t count);
 off_t __real_lseek(int fd, off_t offset, int whence);
 int __real_open(const char* path, int flags, ...);
 
-time_t __wrap_mktime(struct tm* tm) { ++g_calls; return __real_mktime(tm); }
-struct tm* __wrap_localtime(const time_t* t) { ++g_calls; return __real_localtime(t); }
-struct tm* __wrap_localtime_r(const time_t* t, struct tm* out) { ++g_calls; return __real_localtime_r(t, out); }
-void __wrap_tzset() { ++g_calls; __real_tzset(); }
-char* __wrap_getcwd(char* buffer, size_t size) { ++g_calls; return __real_getcwd(buffer, size); }
-ssize_t __wrap_read(int fd, void* buffer, size_t count) { ++g_calls; return __real_read(fd, buffer, count); }
-off_t __wrap_lseek(int fd, off_t offset, int whence) { ++g_calls; return __real_lseek(fd, offset, whence); }
+time_t __wrap_mktime(struct tm* tm) {
+  ++g_calls;
+  return __real_mktime(tm);
+}
+struct tm* __wrap_localtime(const time_t* t) {
+  ++g_calls;
+  return __real_localtime(t);
+}
+struct tm* __wrap_localtime_r(const time_t* t, struct tm* out) {
+  ++g_calls;
+  return __real_localtime_r(t, out);
+}
+void __wrap_tzset() {
+  ++g_calls;
+  __real_tzset();
+}
+char* __wrap_getcwd(char* buffer, size_t size) {
+  ++g_calls;
+  return __real_getcwd(buffer, size);
+}
+ssize_t __wrap_read(int fd, void* buffer, size_t count) {
+  ++g_calls;
+  return __real_read(fd, buffer, count);
+}
+off_t __wrap_lseek(int fd, off_t offset, int whence) {
+  ++g_calls;
+  return __real_lseek(fd, offset, whence);
+}
 int __wrap_open(const char* path, int flags, ...) {
   ++g_calls;
   va_list args;
@@ -53,7 +74,8 @@ TEST(QuietDescribe, NoTimeZoneLookupOrSystemCallPerMember) {
     member.localExtra = ZipUnixTimesExtra(7, {1500000000, 1500000100, 1500000200});
   const ZipBytes archive = writer.Build();
   g_calls = 0;
-  ZipHandle* handle = ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
+  ZipHandle* handle =
+      ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
   ASSERT_NE(handle, nullptr);
   // Opening reads the current directory (the base path of extraction): the
   // counters are live.

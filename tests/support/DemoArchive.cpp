@@ -41,6 +41,4 @@ CZipWriter DemoArchiveWriter() {
   return writer;
 }
 
-ZipBytes DemoArchiveBytes() {
-  return DemoArchiveWriter().Build();
-}
+ZipBytes DemoArchiveBytes() { return DemoArchiveWriter().Build(); }

@@ -7,9 +7,9 @@
 #include <string>
 
 // Texts of the file members.
-extern const char* const kDemoLine1;        // "This is line 1.\r\n"
-extern const char* const kDemoTwoLines;     // members 5 and 8
-std::string DemoUtf16Text();                // member 6: three lines, UTF-16LE, no BOM
+extern const char* const kDemoLine1;     // "This is line 1.\r\n"
+extern const char* const kDemoTwoLines;  // members 5 and 8
+std::string DemoUtf16Text();             // member 6: three lines, UTF-16LE, no BOM
 
 // The archive's members in central-directory order, ready for changes
 // before Build() (all dated 2007-06-29 10:07:16, NTFS times in the central

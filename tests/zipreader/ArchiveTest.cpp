@@ -126,9 +126,9 @@ TEST(ZipArchiveMemory, OpensAnythingButAnArchiveAsNull) {
   EXPECT_EQ(ZipOpenArchive(junk.data(), static_cast<DWORD>(junk.size()), ZipIoMemory), nullptr);
   const ZipBytes demo = DemoArchiveBytes();
   for (int32_t kind : {0, 4}) {
-    EXPECT_EQ(ZipOpenArchive(demo.data(), static_cast<DWORD>(demo.size()),
-                             static_cast<ZipIoKind>(kind)),
-              nullptr);
+    EXPECT_EQ(
+        ZipOpenArchive(demo.data(), static_cast<DWORD>(demo.size()), static_cast<ZipIoKind>(kind)),
+        nullptr);
   }
   EXPECT_EQ(ZipOpenArchive(demo.data(), 100, ZipIoMemory), nullptr);
   EXPECT_EQ(ZipOpenArchive(nullptr, 100, ZipIoMemory), nullptr);
@@ -154,8 +154,8 @@ TEST(ZipArchiveAttributes, FromExternalAttributes) {
     DWORD external;
     DWORD attributes;
   } kCases[] = {
-      {0x20, 0xA1},        {0x10, 0x91},       {0x81A40000, 0x80}, {0x41ED0000, 0x90},
-      {0x81240000, 0x81},  {0x00A00023, 0xA3}, {0x00800004, 0x84}, {0, 0x81},
+      {0x20, 0xA1},       {0x10, 0x91},       {0x81A40000, 0x80}, {0x41ED0000, 0x90},
+      {0x81240000, 0x81}, {0x00A00023, 0xA3}, {0x00800004, 0x84}, {0, 0x81},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(ZipMemberAttributes(c.external), c.attributes) << std::hex << c.external;
@@ -225,8 +225,8 @@ TEST(ZipArchiveMemory, DamagedMembersAreReportedAndTheRecordKept) {
       {"local method differs", [](ZipWriterMember& m) { m.localMethod = 8; }, ZipMemberDamaged},
       {"local header offset beyond the data",
        [](ZipWriterMember& m) { m.localHeaderOffset = 0xFFFFFF00u; }, ZipMemberDamaged},
-      {"local extra runs past the archive",
-       [](ZipWriterMember& m) { m.localExtraLength = 0xFFFF; }, ZipReadError},
+      {"local extra runs past the archive", [](ZipWriterMember& m) { m.localExtraLength = 0xFFFF; },
+       ZipReadError},
   };
   for (const auto& c : kCases) {
     CZipWriter writer = DemoArchiveWriter();

@@ -268,8 +268,8 @@ TEST_F(ExtractToFiles, LargeDeflatedMemberThroughSeveralWrites) {
 
 TEST_F(ExtractToFiles, PathsThatLeaveTheBaseCreateNoDirectory) {
   CZipWriter writer = DemoArchiveWriter();
-  for (const char* name : {"../up/", "..\\up\\", "a/../../up/", "/abs/", "\\abs\\", "C:/x/",
-                           "C:x/", "a/.."}) {
+  for (const char* name :
+       {"../up/", "..\\up\\", "a/../../up/", "/abs/", "\\abs\\", "C:/x/", "C:x/", "a/.."}) {
     writer.AddDirectory(name);
   }
   Open(writer.Build());
@@ -294,10 +294,14 @@ TEST(ContainedPath, RefusesAbsoluteDriveAndClimbingPaths) {
     const char* path;
     bool contained;
   } kCases[] = {
-      {"out/sub", true},  {"test files/temp1/", true}, {"a..b/c", true}, {"./a", true},
-      {"..", false},      {"../x", false},             {"a/../b", false}, {"a\\..\\b", false},
-      {"a/..", false},    {"/x", false},               {"\\x", false},    {"C:/x", false},
-      {"C:x", false},     {"a:b", false},              {"", true},
+      {"out/sub", true}, {"test files/temp1/", true},
+      {"a..b/c", true},  {"./a", true},
+      {"..", false},     {"../x", false},
+      {"a/../b", false}, {"a\\..\\b", false},
+      {"a/..", false},   {"/x", false},
+      {"\\x", false},    {"C:/x", false},
+      {"C:x", false},    {"a:b", false},
+      {"", true},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(IsContainedPath(c.path), c.contained) << c.path;
@@ -307,8 +311,8 @@ TEST(ContainedPath, RefusesAbsoluteDriveAndClimbingPaths) {
 TEST_F(ExtractToFiles, BadMemberIsAWriteError) {
   for (const BadMember& c : BadMembers()) {
     Open(c.archive);
-    const ZipStatus expected = std::string(c.fault).find("local method") == 0 ? ZipMemberDamaged
-                                                                              : ZipWriteError;
+    const ZipStatus expected =
+        std::string(c.fault).find("local method") == 0 ? ZipMemberDamaged : ZipWriteError;
     EXPECT_EQ(ToFile(0, "bad.bin"), expected) << c.fault;
     ZipCloseArchive(m_handle);
     m_handle = nullptr;

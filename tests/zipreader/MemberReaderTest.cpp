@@ -46,11 +46,11 @@ TEST(MemberReader, DeliversInPiecesOfTheCallersSize) {
     DWORD buffer;
     Results results;
   } kCases[] = {
-      {1, 19, {17, 0}},                  // stored
-      {6, 100, {98, 0}},                 // deflated, 37 bytes compressed
-      {5, 10, {10, 10, 10, 2, 0}},       // deflated
-      {1, 5, {5, 5, 5, 2, 0}},           // stored
-      {0, 10, {0}},                      // directory
+      {1, 19, {17, 0}},             // stored
+      {6, 100, {98, 0}},            // deflated, 37 bytes compressed
+      {5, 10, {10, 10, 10, 2, 0}},  // deflated
+      {1, 5, {5, 5, 5, 2, 0}},      // stored
+      {0, 10, {0}},                 // directory
   };
   for (const auto& c : kCases) {
     Reader r(DemoArchiveBytes());
@@ -104,12 +104,14 @@ const LocalCase kLocalCases[] = {
      ReaderBadArchive},
     {"local header beyond the data", [](ZipWriterMember& m) { m.localHeaderOffset = 0x7FFFFFF0; },
      ReaderBadArchive},
-    {"flag bit 3 with zero CRC and sizes", [](ZipWriterMember& m) {
+    {"flag bit 3 with zero CRC and sizes",
+     [](ZipWriterMember& m) {
        m.localFlags = 8;
        m.localCrc = 0;
        m.localCompressedSize = 0;
        m.localUncompressedSize = 0;
-     }, ReaderOk},
+     },
+     ReaderOk},
 };
 
 TEST(MemberReader, LocalHeaderMustMatchTheCentralOne) {
@@ -133,8 +135,8 @@ std::vector<DataCase> DataFaults() {
   const ZipBytes deflated = ZipWriterDeflate(ZipBytes(text.begin(), text.end()));
   std::vector<DataCase> cases;
   CZipWriter w;
-  w.AddFile("f", "This is line 1.\r\n").data = ZipBytes{'T', 'h', 'i', 's', ' ', 'i', 's', ' ',
-                                                        'l', 'i', 'n', 'E', ' ', '1', '.', 13, 10};
+  w.AddFile("f", "This is line 1.\r\n").data =
+      ZipBytes{'T', 'h', 'i', 's', ' ', 'i', 's', ' ', 'l', 'i', 'n', 'E', ' ', '1', '.', 13, 10};
   cases.push_back({"stored data altered", w.Build(), ReaderCrcMismatch});
   w = CZipWriter();
   w.AddFile("f", text, 8).crc = 12345;

@@ -16,7 +16,7 @@ TEST(PlatformTime, DosDateTimeIsTakenWithoutATimeZone) {
     uint64_t ticks;
   } kCases[] = {
       {(27 << 9) | (6 << 5) | 29, (10 << 11) | (7 << 5) | 8, 128275852360000000ull},
-      {(0 << 9) | (1 << 5) | 1, 0, 119600064000000000ull},                 // 1980-01-01
+      {(0 << 9) | (1 << 5) | 1, 0, 119600064000000000ull},  // 1980-01-01
       {(20 << 9) | (2 << 5) | 29, (23 << 11) | (59 << 5) | 29, 125963423980000000ull},
   };
   for (const auto& c : kCases) {
@@ -31,17 +31,18 @@ TEST(PlatformTime, DosDateTimeThatIsNoDateIsRefused) {
   const struct {
     WORD date, time;
   } kCases[] = {
-      {0, 0},                                         // month 0, day 0
-      {(27 << 9) | (0 << 5) | 29, 0},                 // month 0
-      {(27 << 9) | (13 << 5) | 1, 0},                 // month 13
-      {(27 << 9) | (2 << 5) | 30, 0},                 // 30 February
-      {(27 << 9) | (6 << 5) | 29, 24 << 11},          // hour 24
-      {(27 << 9) | (6 << 5) | 29, 60 << 5},           // minute 60
-      {(27 << 9) | (6 << 5) | 29, 30},                // second 60
+      {0, 0},                                 // month 0, day 0
+      {(27 << 9) | (0 << 5) | 29, 0},         // month 0
+      {(27 << 9) | (13 << 5) | 1, 0},         // month 13
+      {(27 << 9) | (2 << 5) | 30, 0},         // 30 February
+      {(27 << 9) | (6 << 5) | 29, 24 << 11},  // hour 24
+      {(27 << 9) | (6 << 5) | 29, 60 << 5},   // minute 60
+      {(27 << 9) | (6 << 5) | 29, 30},        // second 60
   };
   for (const auto& c : kCases) {
     FILETIME time = {7, 7};
-    EXPECT_FALSE(DosDateTimeToFileTime(c.date, c.time, &time)) << std::hex << c.date << " " << c.time;
+    EXPECT_FALSE(DosDateTimeToFileTime(c.date, c.time, &time))
+        << std::hex << c.date << " " << c.time;
     EXPECT_EQ(Ticks(time), (7ull << 32) | 7) << std::hex << c.date << " " << c.time;
   }
 }

@@ -23,7 +23,8 @@ const size_t kMaxPassPhraseBytes = 198;
 
 bool WriteFileBytes(const std::string& path, const ZipBytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
@@ -53,8 +54,9 @@ ZipBytes Encipher(const ZipBytes& plain, const BYTE key[16]) {
 
 int main(int argc, char** argv) {
   if (argc != 6) {
-    std::fprintf(stderr,
-                 "usage: make_archives <members.txt> <source dir> <pass phrase> <zip out> <enc out>\n");
+    std::fprintf(
+        stderr,
+        "usage: make_archives <members.txt> <source dir> <pass phrase> <zip out> <enc out>\n");
     return 2;
   }
   CZipWriter writer;

@@ -16,12 +16,21 @@ const int kTransparent = -1;
 
 // The standard sixteen-colour palette, as blue, green, red, reserved.
 const unsigned char kPalette[16][4] = {
-    {0, 0, 0, 0},       {0, 0, 128, 0},     {0, 128, 0, 0},     {0, 128, 128, 0},
-    {128, 0, 0, 0},     {128, 0, 128, 0},   {128, 128, 0, 0},   {192, 192, 192, 0},
-    {128, 128, 128, 0}, {0, 0, 255, 0},     {0, 255, 0, 0},     {0, 255, 255, 0},
-    {255, 0, 0, 0},     {255, 0, 255, 0},   {255, 255, 0, 0},   {255, 255, 255, 0}};
+    {0, 0, 0, 0},       {0, 0, 128, 0},   {0, 128, 0, 0},   {0, 128, 128, 0},
+    {128, 0, 0, 0},     {128, 0, 128, 0}, {128, 128, 0, 0}, {192, 192, 192, 0},
+    {128, 128, 128, 0}, {0, 0, 255, 0},   {0, 255, 0, 0},   {0, 255, 255, 0},
+    {255, 0, 0, 0},     {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 255, 255, 0}};
 
-enum Colour { Black = 0, Maroon = 1, Olive = 3, Silver = 7, Gray = 8, Red = 9, Yellow = 11, White = 15 };
+enum Colour {
+  Black = 0,
+  Maroon = 1,
+  Olive = 3,
+  Silver = 7,
+  Gray = 8,
+  Red = 9,
+  Yellow = 11,
+  White = 15
+};
 
 class Picture {
  public:
@@ -56,7 +65,7 @@ void DrawFolder(Picture& p) {
   p.Frame(3, 4, 12, 7, Olive);
   p.Fill(1, 7, 28, 27, Yellow);
   p.Frame(1, 7, 28, 27, Olive);
-  p.Fill(2, 8, 27, 8, White);  // a highlight along the top edge
+  p.Fill(2, 8, 27, 8, White);   // a highlight along the top edge
   p.Fill(2, 28, 29, 28, Gray);  // the shadow
   p.Fill(29, 8, 29, 28, Gray);
 }

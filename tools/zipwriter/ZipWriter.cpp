@@ -160,8 +160,7 @@ ZipBytes ZipWriterDeflate(const ZipBytes& content) {
 }
 
 uint32_t ZipWriterCrc(const ZipBytes& content) {
-  return static_cast<uint32_t>(
-      crc32(0, content.data(), static_cast<uInt>(content.size())));
+  return static_cast<uint32_t>(crc32(0, content.data(), static_cast<uInt>(content.size())));
 }
 
 ZipBytes ZipNtfsTimesExtra(uint64_t modification, uint64_t access, uint64_t creation) {

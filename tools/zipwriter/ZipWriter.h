@@ -20,24 +20,24 @@ typedef std::vector<unsigned char> ZipBytes;
 // optional fields, when set, replace what the writer would compute.
 struct ZipWriterMember {
   std::string name;
-  ZipBytes content;                   // the uncompressed bytes
-  uint16_t method = 0;                // 0 stored, 8 deflated
-  uint32_t externalAttributes = 0x20; // 0x10 directory, 0x20 archive (MS-DOS)
-  uint16_t dosTime = 0;               // DOS time: hour << 11 | minute << 5 | second / 2
-  uint16_t dosDate = (1 << 5) | 1;    // DOS date: (year - 1980) << 9 | month << 5 | day
+  ZipBytes content;                    // the uncompressed bytes
+  uint16_t method = 0;                 // 0 stored, 8 deflated
+  uint32_t externalAttributes = 0x20;  // 0x10 directory, 0x20 archive (MS-DOS)
+  uint16_t dosTime = 0;                // DOS time: hour << 11 | minute << 5 | second / 2
+  uint16_t dosDate = (1 << 5) | 1;     // DOS date: (year - 1980) << 9 | month << 5 | day
   uint16_t versionMadeBy = 20;
   uint16_t versionNeeded = 10;
-  uint16_t flags = 0;                 // general purpose flag, both headers
+  uint16_t flags = 0;  // general purpose flag, both headers
   uint16_t internalAttributes = 0;
   uint16_t diskNumberStart = 0;
-  ZipBytes localExtra;                // extra field of the local header
-  ZipBytes centralExtra;              // extra field of the central header
-  std::string comment;                // member comment (central header)
+  ZipBytes localExtra;    // extra field of the local header
+  ZipBytes centralExtra;  // extra field of the central header
+  std::string comment;    // member comment (central header)
 
   // Faults.
-  std::optional<ZipBytes> data;       // the data bytes as written (default: content,
-                                      // deflated when method is 8)
-  std::optional<uint32_t> crc;        // both headers
+  std::optional<ZipBytes> data;              // the data bytes as written (default: content,
+                                             // deflated when method is 8)
+  std::optional<uint32_t> crc;               // both headers
   std::optional<uint32_t> compressedSize;    // both headers
   std::optional<uint32_t> uncompressedSize;  // both headers
   std::optional<uint32_t> localSignature;
@@ -74,7 +74,8 @@ class CZipWriter {
   // Adds a file member (method 0 stored, 8 deflated) and returns it for
   // further settings.  The reference stays valid until the next Add.
   ZipWriterMember& AddFile(const std::string& name, const ZipBytes& content, uint16_t method = 0);
-  ZipWriterMember& AddFile(const std::string& name, const std::string& content, uint16_t method = 0);
+  ZipWriterMember& AddFile(const std::string& name, const std::string& content,
+                           uint16_t method = 0);
   // Adds a directory member (no data, external attributes 0x10).
   ZipWriterMember& AddDirectory(const std::string& name);
 
