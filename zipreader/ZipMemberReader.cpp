@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "zipreader/ZipCrc32.h"
+
 namespace {
 
 const DWORD kLocalSignature = 0x04034B50;
@@ -36,7 +38,7 @@ bool Refill(ZipMemberReader* reader) {
 }
 
 void Checksum(ZipMemberReader* reader, const BYTE* bytes, DWORD count) {
-  reader->crcSoFar = static_cast<DWORD>(crc32(reader->crcSoFar, bytes, count));
+  reader->crcSoFar = ZipCrc32(reader->crcSoFar, bytes, count);
   reader->uncompressedLeft -= count;
 }
 
