@@ -9,12 +9,20 @@ const DWORD kLocalSignature = 0x04034B50;
 const DWORD kLocalHeaderSize = 30;
 const DWORD kInputSize = 16384;
 // Output is produced and checked in pieces, so that the CRC runs over bytes
-// still in the cache.  Inflate pieces are larger: every inflate call ends by
-// copying up to 32 KB of its output into zlib's window.
-const DWORD kCopyPiece = 65536;
+// still in the cache.  A stored piece is copied and checked in one pass:
+// 16 KiB read and 16 KiB written stay within the first-level cache.
+// Inflate pieces are larger: every inflate call ends by copying up to 32 KB
+// of its output into zlib's window.
+const DWORD kCopyPiece = 16384;
 const DWORD kInflatePiece = 262144;
 
 DWORD Smaller(DWORD a, DWORD b) { return a < b ? a : b; }
+
+// The CRC-32 of delivered bytes, with zlib's contract; the one place that
+// names the routine.
+DWORD Crc32(DWORD crc, const BYTE* bytes, DWORD count) {
+  return static_cast<DWORD>(crc32(crc, bytes, count));
+}
 
 // Makes the next compressed bytes available to the reader: in place for a
 // memory block (all that is left of the member at once), through the
@@ -36,11 +44,14 @@ bool Refill(ZipMemberReader* reader) {
 }
 
 void Checksum(ZipMemberReader* reader, const BYTE* bytes, DWORD count) {
-  reader->crcSoFar = static_cast<DWORD>(crc32(reader->crcSoFar, bytes, count));
+  reader->crcSoFar = Crc32(reader->crcSoFar, bytes, count);
   reader->uncompressedLeft -= count;
 }
 
-// One piece of stored data; the count copied (0 when the data ran out).
+// One piece of stored data, copied and checked while it is in the cache;
+// the count copied (0 when the data ran out).  The CRC runs over the bytes
+// where they were read, so that its speed does not depend on the alignment
+// of the caller's buffer.
 DWORD CopyStored(ZipMemberReader* reader, BYTE* out, DWORD room) {
   z_stream& s = reader->stream;
   const DWORD k = Smaller(room, s.avail_in);
@@ -48,10 +59,10 @@ DWORD CopyStored(ZipMemberReader* reader, BYTE* out, DWORD room) {
     return 0;
   }
   std::memcpy(out, s.next_in, k);
+  Checksum(reader, s.next_in, k);
   s.next_in += k;
   s.avail_in -= k;
   s.total_out += k;
-  Checksum(reader, out, k);
   return k;
 }
 
