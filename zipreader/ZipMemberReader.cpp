@@ -11,9 +11,11 @@ const DWORD kLocalSignature = 0x04034B50;
 const DWORD kLocalHeaderSize = 30;
 const DWORD kInputSize = 16384;
 // Output is produced and checked in pieces, so that the CRC runs over bytes
-// still in the cache.  Inflate pieces are larger: every inflate call ends by
-// copying up to 32 KB of its output into zlib's window.
-const DWORD kCopyPiece = 65536;
+// still in the cache.  A stored piece is copied and checked in one pass:
+// 16 KiB read and 16 KiB written stay within the first-level cache.
+// Inflate pieces are larger: every inflate call ends by copying up to 32 KB
+// of its output into zlib's window.
+const DWORD kCopyPiece = 16384;
 const DWORD kInflatePiece = 262144;
 
 DWORD Smaller(DWORD a, DWORD b) { return a < b ? a : b; }
@@ -42,7 +44,10 @@ void Checksum(ZipMemberReader* reader, const BYTE* bytes, DWORD count) {
   reader->uncompressedLeft -= count;
 }
 
-// One piece of stored data; the count copied (0 when the data ran out).
+// One piece of stored data, copied and checked while it is in the cache;
+// the count copied (0 when the data ran out).  The CRC runs over the bytes
+// where they were read, so that its speed does not depend on the alignment
+// of the caller's buffer.
 DWORD CopyStored(ZipMemberReader* reader, BYTE* out, DWORD room) {
   z_stream& s = reader->stream;
   const DWORD k = Smaller(room, s.avail_in);
@@ -50,10 +55,10 @@ DWORD CopyStored(ZipMemberReader* reader, BYTE* out, DWORD room) {
     return 0;
   }
   std::memcpy(out, s.next_in, k);
+  Checksum(reader, s.next_in, k);
   s.next_in += k;
   s.avail_in -= k;
   s.total_out += k;
-  Checksum(reader, out, k);
   return k;
 }
 
