@@ -10,12 +10,10 @@ namespace {
 const DWORD kLocalSignature = 0x04034B50;
 const DWORD kLocalHeaderSize = 30;
 const DWORD kInputSize = 16384;
-// Output is produced and checked in pieces, so that the CRC runs over bytes
-// still in the cache.  A stored piece is copied and checked in one pass:
-// 16 KiB read and 16 KiB written stay within the first-level cache.
-// Inflate pieces are larger: every inflate call ends by copying up to 32 KB
-// of its output into zlib's window.
-const DWORD kCopyPiece = 16384;
+// Inflated output is checked in pieces, so that the CRC runs over bytes
+// still in the cache; pieces are large, as every inflate call ends by
+// copying up to 32 KB of its output into zlib's window.  Stored data is
+// copied and checked in one pass, so it needs no pieces.
 const DWORD kInflatePiece = 262144;
 
 DWORD Smaller(DWORD a, DWORD b) { return a < b ? a : b; }
@@ -54,8 +52,8 @@ DWORD CopyStored(ZipMemberReader* reader, BYTE* out, DWORD room) {
   if (k == 0) {
     return 0;
   }
-  std::memcpy(out, s.next_in, k);
-  Checksum(reader, s.next_in, k);
+  reader->crcSoFar = ZipCrc32Copy(reader->crcSoFar, out, s.next_in, k);
+  reader->uncompressedLeft -= k;
   s.next_in += k;
   s.avail_in -= k;
   s.total_out += k;
@@ -186,7 +184,7 @@ int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length) {
     if (reader->stream.avail_in == 0 && reader->compressedLeft > 0 && !Refill(reader)) {
       return ReaderIoError;
     }
-    const DWORD room = Smaller(want - count, reader->method == 0 ? kCopyPiece : kInflatePiece);
+    const DWORD room = reader->method == 0 ? want - count : Smaller(want - count, kInflatePiece);
     if (reader->method == 0) {
       const DWORD k = CopyStored(reader, out + count, room);
       count += k;
