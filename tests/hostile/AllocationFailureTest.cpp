@@ -18,7 +18,7 @@
 #include "embedded/EmbeddedZip.h"
 #include "embedded/EncryptedEmbeddedFile.h"
 #include "tests/hostile/CountingAllocator.h"
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 #include "zipreader/ZipArchive.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <cstdarg>
 
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 #include "zipreader/ZipArchive.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // members, attributes and times, the one-record cache, bad handles.
 #include "zipreader/ZipArchive.h"
 
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 #include "tests/zipreader/TestFiles.h"
 #include "zipreader/ZipArchiveObject.h"
 
