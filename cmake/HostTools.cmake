@@ -2,8 +2,8 @@
 # archive and icon makers, the test fixture generator).  They are ordinary
 # targets of this tree.  A native build builds and runs them in place; a
 # cross build configures this same source tree once more for the build
-# machine, as an ExternalProject with the tests off, builds only the host
-# programs there and runs those.
+# machine, as an ExternalProject with the tests off (whose default build is
+# then the host programs and the libraries under them), and runs those.
 #
 # pandrel_host_program_output(<target>)
 #   In the tree's own folder: puts a host program where a cross build finds it.
@@ -29,7 +29,6 @@ if(CMAKE_CROSSCOMPILING)
     BINARY_DIR ${PANDREL_HOST_DIR}
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DPANDREL_BUILD_TESTS=OFF
                -DPANDREL_WERROR=${PANDREL_WERROR}
-    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${PANDREL_HOST_PROGRAMS}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     BUILD_BYPRODUCTS ${host_files})
