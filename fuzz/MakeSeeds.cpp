@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "embedded/XteaCipher.h"
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 
 namespace {
 

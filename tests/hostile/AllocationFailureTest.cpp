@@ -20,8 +20,8 @@
 #include "embedded/EmbeddedZip.h"
 #include "embedded/EncryptedEmbeddedFile.h"
 #include "tests/hostile/CountingAllocator.h"
-#include "tests/support/DemoArchive.h"
-#include "tests/support/ManyMembers.h"
+#include "tools/fixtures/DemoArchive.h"
+#include "tools/fixtures/ManyMembers.h"
 #include "zipreader/ZipArchive.h"
 
 namespace {

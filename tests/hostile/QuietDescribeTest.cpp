@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/support/DemoArchive.h"
-#include "tests/support/ManyMembers.h"
+#include "tools/fixtures/DemoArchive.h"
+#include "tools/fixtures/ManyMembers.h"
 #include "zipreader/ZipArchive.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // members asked for in any order.
 #include "zipreader/ZipArchive.h"
 
-#include "tests/support/DemoArchive.h"
-#include "tests/support/ManyMembers.h"
+#include "tools/fixtures/DemoArchive.h"
+#include "tools/fixtures/ManyMembers.h"
 #include "tests/zipreader/TestFiles.h"
 #include "zipreader/ZipArchiveHandle.h"
 #include "zipreader/ZipMemberInfo.h"

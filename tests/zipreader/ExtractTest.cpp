@@ -2,7 +2,7 @@
 // with directories created under the base path and never outside it.
 #include "zipreader/ZipArchive.h"
 
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 #include "tests/zipreader/TestFiles.h"
 #include "zipreader/ZipArchiveHandle.h"
 #include "zipreader/ZipExtract.h"
