@@ -10,10 +10,10 @@ const DWORD kLocalHeaderSize = 30;
 const DWORD kInputSize = 16384;
 // Output is produced and checked in pieces, so that the CRC runs over bytes
 // still in the cache.  A stored piece is copied and checked in one pass:
-// 16 KiB read and 16 KiB written stay within the first-level cache.
+// 32 KiB is read once from memory, and the CRC finds it in the cache.
 // Inflate pieces are larger: every inflate call ends by copying up to 32 KB
 // of its output into zlib's window.
-const DWORD kCopyPiece = 16384;
+const DWORD kCopyPiece = 32768;
 const DWORD kInflatePiece = 262144;
 
 DWORD Smaller(DWORD a, DWORD b) { return a < b ? a : b; }
