@@ -84,8 +84,10 @@ ZipHandle* ZipOpenArchive(const void* source, DWORD length, ZipIoKind kind);
 // writes the member count into info->index with every other field empty.
 // Any member left open by a partial extraction into memory is ended first,
 // for every valid index.  Asking again for the index described last is
-// answered without reading the archive; a listing in index order reads one
-// central header (plus the member's local header) per member.
+// answered without reading the archive.  A member whose central header has
+// been passed before, by any call, costs one central header read (plus the
+// member's local header), in any order; a member further on is reached by
+// walking from the furthest header passed.
 // Returns
 //   ZipSuccess            *info filled;
 //   ZipInvalidArgument    null handle or info, index below -1 or not below the count;

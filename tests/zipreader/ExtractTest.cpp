@@ -177,7 +177,7 @@ TEST(ExtractToMemory, LargeDeflatedMemberInOneCall) {
 // buffers of any alignment and size: every byte arrives, and a byte altered
 // in any piece fails the CRC-32 check.
 TEST(ExtractToMemory, StoredMemberAtAnyAlignmentAndBufferSize) {
-  ZipBytes content(16384 * 3 + 77);
+  ZipBytes content(32768 * 3 + 77);
   uint32_t x = 7;
   for (BYTE& b : content) {
     x = x * 1103515245 + 12345;
@@ -190,7 +190,7 @@ TEST(ExtractToMemory, StoredMemberAtAnyAlignmentAndBufferSize) {
   ASSERT_EQ(std::memcmp(archive.data() + dataAt, content.data(), content.size()), 0);
   const std::string want(content.begin(), content.end());
   for (size_t offset = 0; offset < 8; ++offset) {
-    for (DWORD size : {1000u, 16383u, 16385u, 70000u}) {
+    for (DWORD size : {1000u, 16385u, 32767u, 32769u, 100000u}) {
       Opened a(archive);
       std::vector<char> buffer(size + offset + 1, '#');
       std::string data;
@@ -206,7 +206,7 @@ TEST(ExtractToMemory, StoredMemberAtAnyAlignmentAndBufferSize) {
       EXPECT_EQ(buffer[size + offset], '#') << "nothing written past the buffer";
     }
   }
-  for (size_t altered : {size_t(0), size_t(16383), size_t(16384 + 5), content.size() - 1}) {
+  for (size_t altered : {size_t(0), size_t(32767), size_t(32768 + 5), content.size() - 1}) {
     ZipBytes bad = archive;
     bad[dataAt + altered] ^= 0x20;
     for (size_t offset : {0, 3}) {
