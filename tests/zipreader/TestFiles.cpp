@@ -1,6 +1,12 @@
 #include "tests/zipreader/TestFiles.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 CScratchDirectory::CScratchDirectory() {
   char temp[MAX_PATH];
@@ -76,4 +82,70 @@ bool Exists(const std::string& name) {
 bool IsDirectory(const std::string& name) {
   const DWORD attributes = GetFileAttributesA(name.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+namespace {
+
+bool IsReparsePoint(const std::string& name) {
+  const DWORD attributes = GetFileAttributesA(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+#ifdef _WIN32
+// Wine's own call; null outside Wine.
+typedef char*(CDECL* UnixNameFunction)(const WCHAR*);
+
+std::string UnixName(UnixNameFunction toUnix, const std::string& name) {
+  WCHAR wide[MAX_PATH];
+  if (MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, wide, MAX_PATH) == 0) {
+    return std::string();
+  }
+  char* unix = toUnix(wide);
+  const std::string result = unix != nullptr ? unix : "";
+  HeapFree(GetProcessHeap(), 0, unix);
+  return result;
+}
+
+// Wine starts a Unix program through CreateProcess without waiting for it.
+bool PlantUnixLink(const std::string& link, const std::string& target) {
+  const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+  // Through void*: the function's true type is not FARPROC's.
+  const auto toUnix = reinterpret_cast<UnixNameFunction>(reinterpret_cast<void*>(found));
+  if (toUnix == nullptr) {
+    return false;
+  }
+  std::string command =
+      "Z:\\bin\\ln -s \"" + UnixName(toUnix, target) + "\" \"" + UnixName(toUnix, link) + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process;
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  for (int i = 0; i < 500 && !IsReparsePoint(link); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return IsReparsePoint(link);
+}
+#endif
+
+}  // namespace
+
+bool PlantLink(const std::string& link, const std::string& target) {
+#ifdef _WIN32
+  const DWORD targetAttributes = GetFileAttributesA(target.c_str());
+  const DWORD flags = targetAttributes != INVALID_FILE_ATTRIBUTES &&
+                              (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                          ? SYMBOLIC_LINK_FLAG_DIRECTORY
+                          : 0;
+  if (CreateSymbolicLinkA(link.c_str(), target.c_str(), flags) && IsReparsePoint(link)) {
+    return true;
+  }
+  return PlantUnixLink(link, target);
+#else
+  return symlink(target.c_str(), link.c_str()) == 0 && IsReparsePoint(link);
+#endif
 }
