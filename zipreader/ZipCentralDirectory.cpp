@@ -1,5 +1,7 @@
 #include "zipreader/ZipCentralDirectory.h"
 
+#include "zipreader/ZipMemberReader.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -221,6 +223,18 @@ ZipArchiveState* OpenCentralDirectory(ZipSource* source, int32_t* status) {
   source->startOffset = 0;
   RewindToFirstMember(state);
   return state;
+}
+
+int32_t CloseCentralDirectory(ZipArchiveState* state) {
+  if (state == nullptr) {
+    return ReaderBadParameter;
+  }
+  if (state->openMember != nullptr) {
+    EndMemberRead(state);
+  }
+  CloseZipSource(state->source);
+  std::free(state);
+  return ReaderOk;
 }
 
 int32_t RewindToFirstMember(ZipArchiveState* state) {

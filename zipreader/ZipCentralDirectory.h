@@ -77,6 +77,9 @@ DWORD LocateEndRecord(ZipSource* source);
 // ReaderIoError, ReaderBadArchive, or ZipInvalidArgument for a null source.
 // On success member 0 is current (or currentValid is false).
 ZipArchiveState* OpenCentralDirectory(ZipSource* source, int32_t* status);
+// Ends any open member read, closes the source, frees the state.  0, or
+// ReaderBadParameter for null.
+int32_t CloseCentralDirectory(ZipArchiveState* state);
 int32_t RewindToFirstMember(ZipArchiveState* state);
 int32_t StepToNextMember(ZipArchiveState* state);
 // True when member `index` is current and valid; walks forward, rewinding

@@ -17,25 +17,17 @@ const DWORD kInflatePiece = 262144;
 DWORD Smaller(DWORD a, DWORD b) { return a < b ? a : b; }
 
 // Makes the next compressed bytes available to the reader: in place for a
-// memory source, through inputBuffer for a handle.
+// memory block (all that is left of the member at once), through the
+// source's own buffer for a handle.
 bool Refill(ZipMemberReader* reader) {
   const DWORD want = Smaller(reader->compressedLeft, kInputSize);
-  const DWORD position = reader->bytesBefore + reader->dataPos;
   DWORD available = 0;
-  const BYTE* bytes = ZipSourceInPlace(reader->source, position, &available);
-  DWORD taken = want;
-  if (!reader->source->isHandle) {
-    if (bytes == nullptr || available < want) {
-      return false;
-    }
-    taken = Smaller(reader->compressedLeft, available);
-  } else {
-    if (ZipSourceSeek(reader->source, static_cast<LONG>(position), 0) != 0 ||
-        ZipSourceRead(reader->inputBuffer, want, 1, reader->source) != 1) {
-      return false;
-    }
-    bytes = reader->inputBuffer;
+  const BYTE* bytes =
+      reader->source->Fetch(reader->bytesBefore + reader->dataPos, want, &available);
+  if (bytes == nullptr) {
+    return false;
   }
+  const DWORD taken = Smaller(reader->compressedLeft, available);
   reader->dataPos += taken;
   reader->compressedLeft -= taken;
   reader->stream.next_in = const_cast<Bytef*>(bytes);
@@ -154,11 +146,6 @@ int32_t BeginMemberRead(ZipArchiveState* state) {
   if (reader == nullptr) {
     return ReaderNoMemory;
   }
-  reader->inputBuffer = static_cast<BYTE*>(std::malloc(kInputSize));
-  if (reader->inputBuffer == nullptr) {
-    std::free(reader);
-    return ReaderNoMemory;
-  }
   const ZipCentralEntry& central = state->currentEntry;
   reader->localExtraOffset = extraOffset;
   reader->localExtraLength = extraLength;
@@ -181,9 +168,6 @@ int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length) {
     return ReaderBadParameter;
   }
   ZipMemberReader* reader = state->openMember;
-  if (reader->inputBuffer == nullptr) {
-    return ReaderEndOfList;
-  }
   // The count is returned as a signed number: deliver at most 2^31 - 1.
   const DWORD want = Smaller(Smaller(length, reader->uncompressedLeft), 0x7FFFFFFF);
   if (length > 0 && want == 0 && reader->method != 0 && !reader->streamEnded) {
@@ -230,23 +214,10 @@ int32_t EndMemberRead(ZipArchiveState* state) {
   const int32_t result = reader->uncompressedLeft == 0 && reader->crcSoFar != reader->crcExpected
                              ? ReaderCrcMismatch
                              : ReaderOk;
-  std::free(reader->inputBuffer);
   if (reader->inflateReady) {
     inflateEnd(&reader->stream);
   }
   std::free(reader);
   state->openMember = nullptr;
   return result;
-}
-
-int32_t CloseCentralDirectory(ZipArchiveState* state) {
-  if (state == nullptr) {
-    return ReaderBadParameter;
-  }
-  if (state->openMember != nullptr) {
-    EndMemberRead(state);
-  }
-  CloseZipSource(state->source);
-  std::free(state);
-  return ReaderOk;
 }

@@ -4,7 +4,8 @@
 
 #include "tests/support/DemoArchive.h"
 #include "tests/zipreader/TestFiles.h"
-#include "zipreader/ZipArchiveObject.h"
+#include "zipreader/ZipArchiveHandle.h"
+#include "zipreader/ZipMemberInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "tests/support/DemoArchive.h"
 #include "tests/zipreader/TestFiles.h"
-#include "zipreader/ZipArchiveObject.h"
+#include "zipreader/ZipArchiveHandle.h"
 #include "zipreader/ZipExtract.h"
 
 #include <gtest/gtest.h>
