@@ -8,13 +8,17 @@
 namespace {
 
 const DWORD kEndSignature = 0x06054B50;
+const DWORD kEndRecordSize = 22;
 const DWORD kCentralSignature = 0x02014B50;
 const DWORD kCentralHeaderSize = 46;
 const DWORD kSearchLimit = 0xFFFF;
 const DWORD kWindowSize = 1028;
 
-LONG FindSignatureBackwards(const BYTE* window, DWORD count) {
-  for (LONG i = static_cast<LONG>(count) - 4; i >= 0; --i) {
+// The last signature in the window that starts at or before index `last`;
+// -1 when there is none.
+LONG FindSignatureBackwards(const BYTE* window, DWORD count, int64_t last) {
+  const int64_t end = static_cast<int64_t>(count) - 4;
+  for (LONG i = static_cast<LONG>(last < end ? last : end); i >= 0; --i) {
     if (window[i] == 0x50 && window[i + 1] == 0x4B && window[i + 2] == 0x05 &&
         window[i + 3] == 0x06) {
       return i;
@@ -175,7 +179,10 @@ DWORD LocateEndRecord(ZipSource* source) {
         ZipSourceRead(window, count, 1, source) != 1) {
       break;
     }
-    const LONG found = FindSignatureBackwards(window, count);
+    // A record counts only when all its bytes lie in the source: a
+    // signature closer than that to the end is passed over.
+    const LONG found =
+        FindSignatureBackwards(window, count, int64_t(size) - kEndRecordSize - start);
     if (found >= 0) {
       // A hit at position 0 reads as "not found", and no earlier window exists.
       return start + static_cast<DWORD>(found);

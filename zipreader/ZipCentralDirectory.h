@@ -71,7 +71,8 @@ struct ZipHeaderBuffers {
 };
 
 // Position (from the source's startOffset) of the last end record signature
-// that starts within the final 65535 bytes; 0 when none is found.
+// that starts within the final 65535 bytes and has the record's 22 bytes
+// within the source; 0 when none is found.
 DWORD LocateEndRecord(ZipSource* source);
 // Takes ownership of `source` (closing it on failure).  *status: 0,
 // ReaderIoError, ReaderBadArchive, or ZipInvalidArgument for a null source.
