@@ -102,10 +102,14 @@ ZipStatus ZipGetMember(ZipHandle* handle, int32_t index, ZipMemberInfo* info);
 //     Returns ZipDataPending when bytes were delivered; the member stays open
 //     and the caller calls again with the same index.  Returns ZipSuccess on
 //     the call that finds the member complete and its CRC-32 correct (at
-//     once for an empty or directory member, or for length 0), and
-//     ZipInflateError when the member cannot be reached, opened, read or
-//     inflated, when its data ends before its declared size, or, on the
-//     completing call, when its CRC-32 does not match.  The caller takes the
+//     once for an empty or directory member).  Once every declared byte has
+//     been delivered, a call with length 0 is such a completing call and is
+//     checked like one.  Before that, a call with length 0 ends the member
+//     and returns ZipSuccess: then the success means "ended", not "whole".
+//     It returns ZipInflateError when the member cannot be reached, opened,
+//     read or inflated, when its data ends before its declared size, or, on
+//     the completing call, when its deflate stream does not end there or its
+//     CRC-32 does not match.  The caller takes the
 //     size from ZipGetMember: the status does not say how many bytes came.
 //     ZipGetMember, an extraction of another index, or any extraction into a
 //     handle or file ends an open member; the next call for it starts again at

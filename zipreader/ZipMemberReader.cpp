@@ -170,7 +170,9 @@ int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length) {
   ZipMemberReader* reader = state->openMember;
   // The count is returned as a signed number: deliver at most 2^31 - 1.
   const DWORD want = Smaller(Smaller(length, reader->uncompressedLeft), 0x7FFFFFFF);
-  if (length > 0 && want == 0 && reader->method != 0 && !reader->streamEnded) {
+  // Every declared byte delivered: whatever the length, this is the
+  // completing call, and the stream must end here.
+  if (reader->uncompressedLeft == 0 && reader->method != 0 && !reader->streamEnded) {
     return FinishStream(reader);
   }
   BYTE* out = static_cast<BYTE*>(buffer);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -156,6 +157,46 @@ TEST(ExtractToMemory, BadMemberEndsInInflateErrorNeverSuccess) {
       }
       EXPECT_EQ(status, ZipInflateError) << c.fault << ", buffer " << buffer;
     }
+  }
+}
+
+// Once every declared byte has come, a length-0 call is the completing
+// call and checks the member like any other; before that it only ends it.
+TEST(ExtractToMemory, LengthZeroAfterTheLastByteChecksTheMember) {
+  const std::string text(3000, 'z');
+  const std::string half = text.substr(0, 1500);
+  const struct {
+    const char* member;
+    uint16_t method;
+    std::optional<uint32_t> crc;
+    std::optional<uint32_t> size;  // declared; the data holds all of `text`
+    ZipStatus completing;
+  } kCases[] = {
+      {"stored, whole", 0, {}, {}, S},
+      {"deflated, whole", 8, {}, {}, S},
+      {"stored, CRC-32 wrong", 0, 0x1234u, {}, ZipInflateError},
+      {"deflated, CRC-32 wrong", 8, 0x1234u, {}, ZipInflateError},
+      {"deflate stream runs past the declared size", 8,
+       ZipWriterCrc(ZipBytes(half.begin(), half.end())), 1500u, ZipInflateError},
+  };
+  for (const auto& c : kCases) {
+    CZipWriter writer;
+    ZipWriterMember& member = writer.AddFile("f", text, c.method);
+    member.crc = c.crc;
+    member.uncompressedSize = c.size;
+    Opened a(writer.Build());
+    const DWORD declared = c.size.value_or(static_cast<DWORD>(text.size()));
+    std::vector<char> buffer(declared);
+    ASSERT_EQ(ZipExtractMember(a.handle, 0, buffer.data(), declared, ZipIoMemory), P) << c.member;
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), text.substr(0, declared)) << c.member;
+    EXPECT_EQ(ZipExtractMember(a.handle, 0, buffer.data(), 0, ZipIoMemory), c.completing)
+        << c.member;
+    EXPECT_EQ(a.handle->archive->openMemberIndex, -1) << c.member;
+
+    // Part way through, length 0 ends the member: "ended", not "whole".
+    ASSERT_EQ(ZipExtractMember(a.handle, 0, buffer.data(), 10, ZipIoMemory), P) << c.member;
+    EXPECT_EQ(ZipExtractMember(a.handle, 0, buffer.data(), 0, ZipIoMemory), S) << c.member;
+    EXPECT_EQ(a.handle->archive->openMemberIndex, -1) << c.member;
   }
 }
 
