@@ -293,6 +293,51 @@ TEST_F(ExtractToFiles, DirectoryMembersAreCreatedUnderTheBasePath) {
   EXPECT_EQ(ZipExtractMember(m_handle, 0, INVALID_HANDLE_VALUE, 0, ZipIoHandle), ZipSuccess);
 }
 
+// A stored name that ends in '/' or '\' is a directory whatever its external
+// attributes say: described so, created as a directory, never as a file.
+TEST_F(ExtractToFiles, NameEndingInASeparatorIsADirectory) {
+  const std::string longName = std::string(300, 'd') + "/";
+  const struct {
+    std::string name;
+    DWORD external;
+    bool directory;
+  } kCases[] = {
+      {"jar-style/", 0, true}, {"archive-bit\\", 0x20, true}, {"unix-file-mode/", 0x81A40000, true},
+      {"file", 0, false},      {"bit-only", 0x10, true},      {longName, 0, true},
+  };
+  CZipWriter writer;
+  for (const auto& c : kCases) {
+    writer.AddFile(c.name, "").externalAttributes = c.external;
+  }
+  Open(writer.Build());
+  for (int32_t index = 0; index < 6; ++index) {
+    const auto& c = kCases[index];
+    ZipMemberInfo info;
+    ASSERT_EQ(ZipGetMember(m_handle, index, &info), ZipSuccess) << c.name;
+    EXPECT_EQ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0, c.directory) << c.name;
+    if (index == 5) {
+      continue;  // too long to be created
+    }
+    std::string stripped = c.name;
+    if (c.directory && stripped.back() != '\\' && stripped.back() != '/') {
+      stripped += "/";
+    }
+    stripped.pop_back();
+    m_dir.Track(stripped);
+    std::string target = "target-" + std::to_string(index);
+    m_dir.Track(target);
+    EXPECT_EQ(ZipExtractMember(m_handle, index, &target[0], 0, ZipIoFileName), ZipSuccess)
+        << c.name;
+    if (c.directory) {
+      EXPECT_TRUE(IsDirectory(Full(stripped))) << c.name;
+      EXPECT_FALSE(Exists(Full(target))) << c.name;
+    } else {
+      EXPECT_TRUE(Exists(Full(target))) << c.name;
+      EXPECT_FALSE(IsDirectory(Full(target))) << c.name;
+    }
+  }
+}
+
 TEST_F(ExtractToFiles, LargeDeflatedMemberThroughSeveralWrites) {
   ZipBytes content(16384 * 2);
   for (size_t i = 0; i < content.size(); ++i) {
