@@ -295,6 +295,8 @@ HANDLE GetCurrentProcess() {
   return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));  // a pseudo handle, as on Windows
 }
 
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
 BOOL DuplicateHandle(HANDLE /*sourceProcess*/, HANDLE source, HANDLE /*targetProcess*/,
                      LPHANDLE target, DWORD /*access*/, BOOL /*inherit*/, DWORD options) {
   const int fd = DescriptorOf(source);

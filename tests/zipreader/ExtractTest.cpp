@@ -390,7 +390,7 @@ TEST(ContainedPath, RefusesAbsoluteDriveAndClimbingPaths) {
       {"", true},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(IsContainedPath(c.path), c.contained) << c.path;
+    EXPECT_EQ(ZipIsContainedPath(c.path), c.contained) << c.path;
   }
 }
 

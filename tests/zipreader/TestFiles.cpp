@@ -5,6 +5,7 @@
 #include <thread>
 
 #ifndef _WIN32
+#include <dirent.h>
 #include <unistd.h>
 #endif
 
@@ -82,6 +83,34 @@ bool Exists(const std::string& name) {
 bool IsDirectory(const std::string& name) {
   const DWORD attributes = GetFileAttributesA(name.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::vector<std::string> ListDirectory(const std::string& directory) {
+  std::vector<std::string> names;
+#ifdef _WIN32
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((directory + "/*").c_str(), &found);
+  for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found)) {
+    names.push_back(found.cFileName);
+  }
+  if (search != INVALID_HANDLE_VALUE) {
+    FindClose(search);
+  }
+#else
+  DIR* dir = opendir(directory.c_str());
+  for (dirent* entry = dir != nullptr ? readdir(dir) : nullptr; entry != nullptr;
+       entry = readdir(dir)) {
+    names.push_back(entry->d_name);
+  }
+  if (dir != nullptr) {
+    closedir(dir);
+  }
+#endif
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const std::string& n) { return n == "." || n == ".."; }),
+              names.end());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 namespace {

@@ -34,6 +34,8 @@ bool ReadWholeFile(const std::string& name, std::string* bytes);
 bool Exists(const std::string& name);
 bool IsDirectory(const std::string& name);
 std::string ReadAllFromHandle(HANDLE handle);
+// The names in a directory (without "." and ".."), sorted.
+std::vector<std::string> ListDirectory(const std::string& directory);
 // Makes `link` a symbolic link to `target` (paths as the test uses them).
 // Natively symlink(); on Windows CreateSymbolicLinkA, and under Wine, whose
 // CreateSymbolicLinkA makes nothing, a Unix link made with ln, which Wine
