@@ -1,5 +1,6 @@
 #include "zipreader/ZipCentralDirectory.h"
 
+#include "zipreader/Zip64Fields.h"
 #include "zipreader/ZipMemberReader.h"
 
 #include <cstdlib>
@@ -37,6 +38,10 @@ struct EndRecord {
   DWORD commentLength;
 };
 
+bool IsSingleDisk(const EndRecord& end) {
+  return end.totalEntries == end.entriesOnDisk && end.diskNumber == 0 && end.directoryDisk == 0;
+}
+
 // Reads the end record at E and checks it; 0, -1 or -103 as the error.
 int32_t ReadEndRecord(ZipSource* source, DWORD position, EndRecord* end) {
   // Not found: the bytes at position 0 are no end record, so their numbers
@@ -56,7 +61,7 @@ int32_t ReadEndRecord(ZipSource* source, DWORD position, EndRecord* end) {
   end->directoryDisk = FieldU16(record + 6);
   end->entriesOnDisk = FieldU16(record + 8);
   end->totalEntries = FieldU16(record + 10);
-  if (end->totalEntries != end->entriesOnDisk || end->diskNumber != 0 || end->directoryDisk != 0) {
+  if (!IsSingleDisk(*end)) {
     error = ReaderBadArchive;
   }
   if (ReadFieldBytes(source, record + 12, 10) != 0) {
@@ -66,6 +71,42 @@ int32_t ReadEndRecord(ZipSource* source, DWORD position, EndRecord* end) {
   end->directoryOffset = FieldU32(record + 16);
   end->commentLength = FieldU16(record + 20);
   return error;
+}
+
+// A field of the end record that holds its all-ones marker takes the Zip64
+// record's value; false when that value does not fit in 32 bits.
+bool TakeZip64(DWORD marker, uint64_t value, DWORD* field) {
+  if (*field != marker) {
+    return true;
+  }
+  if (value > 0xFFFFFFFFu) {
+    return false;
+  }
+  *field = static_cast<DWORD>(value);
+  return true;
+}
+
+// With a Zip64 end record in front of the end record, its numbers stand for
+// the end record's marked ones and the central directory ends where it
+// starts (*directoryEnd).  Returns the error of the end record as checked
+// again, or `error` unchanged when there is no Zip64 end record.
+int32_t ApplyZip64End(ZipSource* source, DWORD endPos, EndRecord* end, DWORD* directoryEnd,
+                      int32_t error) {
+  Zip64EndRecord record;
+  const Zip64EndResult found = Zip64FindEndRecord(source, endPos, &record);
+  if (found == Zip64EndAbsent) {
+    return error;
+  }
+  if (found == Zip64EndDamaged || !TakeZip64(0xFFFF, record.diskNumber, &end->diskNumber) ||
+      !TakeZip64(0xFFFF, record.directoryDisk, &end->directoryDisk) ||
+      !TakeZip64(0xFFFF, record.entriesOnDisk, &end->entriesOnDisk) ||
+      !TakeZip64(0xFFFF, record.totalEntries, &end->totalEntries) ||
+      !TakeZip64(kZip64Marker, record.directorySize, &end->directorySize) ||
+      !TakeZip64(kZip64Marker, record.directoryOffset, &end->directoryOffset)) {
+    return ReaderBadArchive;
+  }
+  *directoryEnd = record.position;
+  return IsSingleDisk(*end) ? ReaderOk : ReaderBadArchive;
 }
 
 void DecodeDosDate(ZipCentralEntry* entry) {
@@ -154,6 +195,28 @@ int32_t ReadVariableParts(ZipSource* source, const ZipCentralEntry& entry,
   return error;
 }
 
+// Replaces the marked sizes and offset of a central header with the values
+// of its Zip64 block.  A member whose true values do not fit in 32 bits is
+// marked too large, and refused when its local header is checked; its
+// central header still counts, so the walk can pass it.
+int32_t TakeCentralZip64(ZipArchiveState* state, ZipCentralEntry* entry, DWORD* offset) {
+  entry->tooLarge = false;
+  if (entry->compressedSize != kZip64Marker && entry->uncompressedSize != kZip64Marker &&
+      *offset != kZip64Marker) {
+    return ReaderOk;
+  }
+  const DWORD position =
+      state->bytesBefore + state->currentHeaderPos + kCentralHeaderSize + entry->nameLength;
+  DWORD available = 0;
+  const BYTE* extra = state->source->Fetch(position, entry->extraLength, &available);
+  if (extra == nullptr) {
+    return ReaderIoError;
+  }
+  entry->tooLarge = Zip64ApplyExtra(extra, entry->extraLength, &entry->uncompressedSize,
+                                    &entry->compressedSize, offset) == Zip64TooLarge;
+  return ReaderOk;
+}
+
 int32_t ReadCurrent(ZipArchiveState* state) {
   const int32_t result =
       ReadCentralHeader(state, &state->currentEntry, &state->currentLocalOffset, nullptr);
@@ -200,10 +263,14 @@ ZipArchiveState* OpenCentralDirectory(ZipSource* source, int32_t* status) {
   const DWORD endPos = LocateEndRecord(source);
   EndRecord end;
   int32_t error = ReadEndRecord(source, endPos, &end);
+  DWORD directoryEnd = endPos;
+  if (error != ReaderIoError) {
+    error = ApplyZip64End(source, endPos, &end, &directoryEnd, error);
+  }
   // The directory must end at or before the end record.  Summed in 64 bits:
   // a hostile offset and size must not wrap past the check.
-  if (error == ReaderOk &&
-      uint64_t(source->startOffset) + endPos < uint64_t(end.directoryOffset) + end.directorySize) {
+  if (error == ReaderOk && uint64_t(source->startOffset) + directoryEnd <
+                               uint64_t(end.directoryOffset) + end.directorySize) {
     error = ReaderBadArchive;
   }
   ZipArchiveState* state = nullptr;
@@ -221,7 +288,7 @@ ZipArchiveState* OpenCentralDirectory(ZipSource* source, int32_t* status) {
   state->source = source;
   state->memberCount = end.totalEntries;
   state->commentLength = end.commentLength;
-  state->bytesBefore = source->startOffset + endPos - end.directorySize - end.directoryOffset;
+  state->bytesBefore = source->startOffset + directoryEnd - end.directorySize - end.directoryOffset;
   state->endRecordPos = endPos;
   state->directorySize = end.directorySize;
   state->directoryOffset = end.directoryOffset;
@@ -303,6 +370,9 @@ int32_t ReadCentralHeader(ZipArchiveState* state, ZipCentralEntry* entry, DWORD*
     if (error != ReaderOk) {
       return error;
     }
+  }
+  if (TakeCentralZip64(state, &read, &offset) != ReaderOk) {
+    return ReaderIoError;
   }
   if (entry != nullptr) {
     *entry = read;

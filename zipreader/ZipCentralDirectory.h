@@ -40,6 +40,7 @@ struct ZipCentralEntry {
   int32_t day;
   int32_t month;  // counted from 0
   int32_t year;
+  bool tooLarge;  // a size or offset of its Zip64 block does not fit in 32 bits
 };
 
 struct ZipMemberReader;
