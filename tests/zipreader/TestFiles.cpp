@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #ifndef _WIN32
 #include <dirent.h>
 #include <unistd.h>
 #endif
+
+namespace {
+void RemoveHostTree(const std::string& path);
+}  // namespace
 
 CScratchDirectory::CScratchDirectory() {
   char temp[MAX_PATH];
@@ -33,11 +38,15 @@ CScratchDirectory::~CScratchDirectory() {
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& relative : m_tracked) {
     const std::string full = m_path + relative;
+    // Windows deletes no read-only file.
+    SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!DeleteFileA(full.c_str())) {
       RemoveDirectoryA(full.c_str());
     }
   }
-  RemoveDirectoryA(m_path.c_str());
+  if (!RemoveDirectoryA(m_path.c_str())) {
+    RemoveHostTree(m_path);
+  }
 }
 
 void CScratchDirectory::Track(const std::string& relative) { m_tracked.push_back(relative); }
@@ -135,16 +144,14 @@ std::string UnixName(UnixNameFunction toUnix, const std::string& name) {
   return result;
 }
 
-// Wine starts a Unix program through CreateProcess without waiting for it.
-bool PlantUnixLink(const std::string& link, const std::string& target) {
+UnixNameFunction UnixNameOfWine() {
   const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
   // Through void*: the function's true type is not FARPROC's.
-  const auto toUnix = reinterpret_cast<UnixNameFunction>(reinterpret_cast<void*>(found));
-  if (toUnix == nullptr) {
-    return false;
-  }
-  std::string command =
-      "Z:\\bin\\ln -s \"" + UnixName(toUnix, target) + "\" \"" + UnixName(toUnix, link) + "\"";
+  return reinterpret_cast<UnixNameFunction>(reinterpret_cast<void*>(found));
+}
+
+// Wine starts a Unix program through CreateProcess without waiting for it.
+bool StartUnixProgram(std::string command) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process;
@@ -154,11 +161,30 @@ bool PlantUnixLink(const std::string& link, const std::string& target) {
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+  return true;
+}
+
+// Wine removes a Unix link to a folder neither as a file nor as a folder.
+void RemoveHostTree(const std::string& path) {
+  const UnixNameFunction toUnix = UnixNameOfWine();
+  if (toUnix != nullptr) {
+    StartUnixProgram("Z:\\bin\\rm -rf \"" + UnixName(toUnix, path) + "\"");
+  }
+}
+
+bool PlantUnixLink(const std::string& link, const std::string& target) {
+  const UnixNameFunction toUnix = UnixNameOfWine();
+  if (toUnix == nullptr || !StartUnixProgram("Z:\\bin\\ln -s \"" + UnixName(toUnix, target) +
+                                             "\" \"" + UnixName(toUnix, link) + "\"")) {
+    return false;
+  }
   for (int i = 0; i < 500 && !IsReparsePoint(link); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return IsReparsePoint(link);
 }
+#else
+void RemoveHostTree(const std::string& /*path*/) {}
 #endif
 
 }  // namespace
@@ -177,4 +203,35 @@ bool PlantLink(const std::string& link, const std::string& target) {
 #else
   return symlink(target.c_str(), link.c_str()) == 0 && IsReparsePoint(link);
 #endif
+}
+
+std::string HostPath(const std::string& name) {
+#ifdef _WIN32
+  const UnixNameFunction toUnix = UnixNameOfWine();
+  return toUnix != nullptr ? UnixName(toUnix, name) : std::string();
+#else
+  return name;
+#endif
+}
+
+std::string RunHostScript(const std::string& script, const std::string& status) {
+#ifdef _WIN32
+  if (!StartUnixProgram("Z:\\bin\\sh \"" + script + "\"")) {
+    return std::string();
+  }
+  for (int i = 0; i < 6000 && !Exists(status); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+#else
+  const std::string command = "sh '" + script + "'";
+  if (std::system(command.c_str()) == -1) {
+    return std::string();
+  }
+#endif
+  std::string bytes;
+  ReadWholeFile(status, &bytes);
+  while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) {
+    bytes.pop_back();
+  }
+  return bytes;
 }
