@@ -20,8 +20,7 @@ const DWORD kWindowSize = 1028;
 LONG FindSignatureBackwards(const BYTE* window, DWORD count, int64_t last) {
   const int64_t end = static_cast<int64_t>(count) - 4;
   for (LONG i = static_cast<LONG>(last < end ? last : end); i >= 0; --i) {
-    if (window[i] == 0x50 && window[i + 1] == 0x4B && window[i + 2] == 0x05 &&
-        window[i + 3] == 0x06) {
+    if (FieldU32(window + i) == kEndSignature) {
       return i;
     }
   }
