@@ -5,15 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "zipreader/ZipCrc32.h"
+
 namespace {
 
 const DWORD kLocalSignature = 0x04034B50;
 const DWORD kLocalHeaderSize = 30;
 const DWORD kInputSize = 16384;
-// Output is produced and checked in pieces, so that the CRC runs over bytes
-// still in the cache.  Inflate pieces are larger: every inflate call ends by
-// copying up to 32 KB of its output into zlib's window.
-const DWORD kCopyPiece = 65536;
+// Inflated output is checked in pieces, so that the CRC runs over bytes
+// still in the cache; pieces are large, as every inflate call ends by
+// copying up to 32 KB of its output into zlib's window.  Stored data is
+// copied and checked in one pass, so it needs no pieces.
 const DWORD kInflatePiece = 262144;
 
 DWORD Smaller(DWORD a, DWORD b) { return a < b ? a : b; }
@@ -38,22 +40,25 @@ bool Refill(ZipMemberReader* reader) {
 }
 
 void Checksum(ZipMemberReader* reader, const BYTE* bytes, DWORD count) {
-  reader->crcSoFar = static_cast<DWORD>(crc32(reader->crcSoFar, bytes, count));
+  reader->crcSoFar = ZipCrc32(reader->crcSoFar, bytes, count);
   reader->uncompressedLeft -= count;
 }
 
-// One piece of stored data; the count copied (0 when the data ran out).
+// One piece of stored data, copied and checked while it is in the cache;
+// the count copied (0 when the data ran out).  The CRC runs over the bytes
+// where they were read, so that its speed does not depend on the alignment
+// of the caller's buffer.
 DWORD CopyStored(ZipMemberReader* reader, BYTE* out, DWORD room) {
   z_stream& s = reader->stream;
   const DWORD k = Smaller(room, s.avail_in);
   if (k == 0) {
     return 0;
   }
-  std::memcpy(out, s.next_in, k);
+  reader->crcSoFar = ZipCrc32Copy(reader->crcSoFar, out, s.next_in, k);
+  reader->uncompressedLeft -= k;
   s.next_in += k;
   s.avail_in -= k;
   s.total_out += k;
-  Checksum(reader, out, k);
   return k;
 }
 
@@ -202,7 +207,7 @@ int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length) {
     if (reader->stream.avail_in == 0 && reader->compressedLeft > 0 && !Refill(reader)) {
       return ReaderIoError;
     }
-    const DWORD room = Smaller(want - count, reader->method == 0 ? kCopyPiece : kInflatePiece);
+    const DWORD room = reader->method == 0 ? want - count : Smaller(want - count, kInflatePiece);
     if (reader->method == 0) {
       const DWORD k = CopyStored(reader, out + count, room);
       count += k;

@@ -31,6 +31,7 @@
 #define FILE_CURRENT 1
 #define FILE_END 2
 #define INVALID_SET_FILE_POINTER ((DWORD)-1)
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define FILE_TYPE_UNKNOWN 0
 #define FILE_TYPE_DISK 1
 #define FILE_TYPE_CHAR 2
@@ -76,10 +77,8 @@ BOOL SetFileAttributesA(LPCSTR name, DWORD attributes);
 // Refused when the file is open here without FILE_SHARE_DELETE.
 BOOL DeleteFileA(LPCSTR name);
 
-// Used by tests to set up and inspect what the engine reads and writes.
-#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
-BOOL CreatePipe(LPHANDLE readPipe, LPHANDLE writePipe, LPSECURITY_ATTRIBUTES security, DWORD size);
-BOOL RemoveDirectoryA(LPCSTR path);
-BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME access, LPFILETIME write);
-BOOL SetCurrentDirectoryA(LPCSTR path);
-DWORD GetTempPathA(DWORD capacity, LPSTR buffer);
+// The POSIX descriptor behind a handle (-1 when it holds none), and a
+// descriptor as a handle: for code that opens files with POSIX calls and
+// hands them to code written for handles (such as the engine's handle source).
+int LinuxDescriptorOf(HANDLE handle);
+HANDLE LinuxHandleOf(int descriptor);

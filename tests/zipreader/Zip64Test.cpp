@@ -4,7 +4,7 @@
 // true value beyond 32 bits is refused.
 #include "zipreader/ZipArchive.h"
 
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 #include "zipreader/ZipArchiveHandle.h"
 
 #include <gtest/gtest.h>
