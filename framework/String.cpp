@@ -6,14 +6,14 @@
 
 CString::CString(LPCSTR lpsz) {
   // MAKEINTRESOURCE(id) stands for the string table entry, as in MFC.
-  if (lpsz != NULL && IS_INTRESOURCE(lpsz))
+  if (lpsz != nullptr && IS_INTRESOURCE(lpsz))
     LoadString(LOWORD(reinterpret_cast<UINT_PTR>(lpsz)));
-  else if (lpsz != NULL)
+  else if (lpsz != nullptr)
     m_str = lpsz;
 }
 
 CString::CString(LPCSTR lpch, int nLength) {
-  if (lpch != NULL && nLength > 0) m_str.assign(lpch, static_cast<size_t>(nLength));
+  if (lpch != nullptr && nLength > 0) m_str.assign(lpch, static_cast<size_t>(nLength));
 }
 
 CString::CString(char ch, int nRepeat) {
@@ -27,7 +27,7 @@ CString& CString::operator=(const CString& stringSrc) {
 
 CString& CString::operator=(LPCSTR lpsz) {
   // lpsz may point into this very string.
-  std::string strNew(lpsz != NULL ? lpsz : "");
+  std::string strNew(lpsz != nullptr ? lpsz : "");
   m_str.swap(strNew);
   return *this;
 }
@@ -38,14 +38,16 @@ CString& CString::operator=(char ch) {
 }
 
 CString& CString::operator+=(LPCSTR lpsz) {
-  if (lpsz != NULL) m_str += std::string(lpsz);
+  if (lpsz != nullptr) m_str += std::string(lpsz);
   return *this;
 }
 
-int CString::Compare(LPCSTR lpsz) const { return strcmp(m_str.c_str(), lpsz != NULL ? lpsz : ""); }
+int CString::Compare(LPCSTR lpsz) const {
+  return strcmp(m_str.c_str(), lpsz != nullptr ? lpsz : "");
+}
 
 int CString::CompareNoCase(LPCSTR lpsz) const {
-  return ::lstrcmpiA(m_str.c_str(), lpsz != NULL ? lpsz : "");
+  return ::lstrcmpiA(m_str.c_str(), lpsz != nullptr ? lpsz : "");
 }
 
 // --- Substrings -------------------------------------------------------------
@@ -111,9 +113,9 @@ int CString::Replace(char chOld, char chNew) {
 }
 
 int CString::Replace(LPCSTR lpszOld, LPCSTR lpszNew) {
-  size_t nOldLength = lpszOld != NULL ? strlen(lpszOld) : 0;
+  size_t nOldLength = lpszOld != nullptr ? strlen(lpszOld) : 0;
   if (nOldLength == 0) return 0;
-  std::string strNew(lpszNew != NULL ? lpszNew : "");
+  std::string strNew(lpszNew != nullptr ? lpszNew : "");
   int nCount = 0;
   for (size_t nPos = m_str.find(lpszOld); nPos != std::string::npos;
        nPos = m_str.find(lpszOld, nPos)) {
@@ -138,7 +140,7 @@ int CString::Insert(int nIndex, char ch) {
 int CString::Insert(int nIndex, LPCSTR psz) {
   if (nIndex < 0) nIndex = 0;
   if (nIndex > GetLength()) nIndex = GetLength();
-  if (psz != NULL) m_str.insert(static_cast<size_t>(nIndex), std::string(psz));
+  if (psz != nullptr) m_str.insert(static_cast<size_t>(nIndex), std::string(psz));
   return GetLength();
 }
 
@@ -158,14 +160,14 @@ int CString::Find(char ch, int nStart) const {
 }
 
 int CString::Find(LPCSTR lpszSub, int nStart) const {
-  if (lpszSub == NULL || nStart < 0 || nStart > GetLength()) return -1;
+  if (lpszSub == nullptr || nStart < 0 || nStart > GetLength()) return -1;
   return Position(m_str.find(lpszSub, static_cast<size_t>(nStart)));
 }
 
 int CString::ReverseFind(char ch) const { return Position(m_str.rfind(ch)); }
 
 int CString::FindOneOf(LPCSTR lpszCharSet) const {
-  if (lpszCharSet == NULL || *lpszCharSet == '\0') return -1;
+  if (lpszCharSet == nullptr || *lpszCharSet == '\0') return -1;
   return Position(m_str.find_first_of(lpszCharSet));
 }
 

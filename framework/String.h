@@ -16,7 +16,7 @@ class CString {
  public:
   CString() {}
   CString(const CString& stringSrc) : m_str(stringSrc.m_str) {}
-  CString(LPCSTR lpsz);  // NULL: empty; MAKEINTRESOURCE(id): the string table entry
+  CString(LPCSTR lpsz);  // nullptr: empty; MAKEINTRESOURCE(id): the string table entry
   CString(LPCSTR lpch, int nLength);
   CString(char ch, int nRepeat = 1);
 

@@ -16,8 +16,7 @@ bool WaitFor(const std::function<bool()>& condition, DWORD dwTimeoutMs) {
 }
 
 // Runs as the framework's own message loop does: windows get their
-// PreTranslateMessage (the link label relays to its tooltip there), and the
-// temporary window objects go when the queue is empty.
+// PreTranslateMessage (the link label relays to its tooltip there).
 void PumpMessages() {
   MSG msg;
   while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
@@ -25,7 +24,6 @@ void PumpMessages() {
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
   }
-  AfxFreeTempObjects();
 }
 
 namespace {

@@ -44,8 +44,8 @@ HBRUSH CReflectLabel::CtlColor(CDC* pDC, UINT) {
 
 void CProbeListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   m_drawnItems.push_back(lpDrawItemStruct->itemID);
-  CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
-  pDC->FillSolidRect(&lpDrawItemStruct->rcItem, RGB(0, 255, 0));
+  CDC dc(lpDrawItemStruct->hDC);
+  dc.FillSolidRect(&lpDrawItemStruct->rcItem, RGB(0, 255, 0));
 }
 
 BEGIN_MESSAGE_MAP(CProbeDialog, CDialog)
