@@ -19,6 +19,7 @@ class CListBox : public CWnd {
   int SetTopIndex(int nIndex) { return Send(LB_SETTOPINDEX, nIndex); }
   int SetCurSel(int nSelect) { return Send(LB_SETCURSEL, nSelect); }
   int GetSel(int nIndex) const { return Send(LB_GETSEL, nIndex); }
+  int SetSel(int nIndex, BOOL bSelect = TRUE) { return Send(LB_SETSEL, bSelect, nIndex); }
   // Selects the items from nFirstItem to nLastItem.
   int SelItemRangeEx(int nFirstItem, int nLastItem) {
     return Send(LB_SELITEMRANGEEX, nFirstItem, nLastItem);
