@@ -1,6 +1,5 @@
 #include "framework/Framework.h"
 
-#include <algorithm>
 #include <stdio.h>
 #include <string.h>
 
@@ -70,14 +69,6 @@ CString CString::Right(int nCount) const {
 
 // --- Changing the string -------------------------------------------------
 
-void CString::MakeUpper() {
-  if (!m_str.empty()) ::CharUpperBuffA(&m_str[0], static_cast<DWORD>(m_str.size()));
-}
-
-void CString::MakeLower() {
-  if (!m_str.empty()) ::CharLowerBuffA(&m_str[0], static_cast<DWORD>(m_str.size()));
-}
-
 static const char szWhiteSpace[] = " \t\r\n\v\f";
 
 void CString::TrimLeft() { TrimLeft(szWhiteSpace); }
@@ -124,30 +115,6 @@ int CString::Replace(LPCSTR lpszOld, LPCSTR lpszNew) {
     ++nCount;
   }
   return nCount;
-}
-
-int CString::Remove(char chRemove) {
-  size_t nOldLength = m_str.size();
-  m_str.erase(std::remove(m_str.begin(), m_str.end(), chRemove), m_str.end());
-  return static_cast<int>(nOldLength - m_str.size());
-}
-
-int CString::Insert(int nIndex, char ch) {
-  const char szInsert[2] = {ch, '\0'};
-  return Insert(nIndex, szInsert);
-}
-
-int CString::Insert(int nIndex, LPCSTR psz) {
-  if (nIndex < 0) nIndex = 0;
-  if (nIndex > GetLength()) nIndex = GetLength();
-  if (psz != nullptr) m_str.insert(static_cast<size_t>(nIndex), std::string(psz));
-  return GetLength();
-}
-
-int CString::Delete(int nIndex, int nCount) {
-  if (nIndex >= 0 && nIndex < GetLength() && nCount > 0)
-    m_str.erase(static_cast<size_t>(nIndex), static_cast<size_t>(nCount));
-  return GetLength();
 }
 
 // --- Searching --------------------------------------------------------------
