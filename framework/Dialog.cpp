@@ -13,14 +13,12 @@ END_MESSAGE_MAP()
 
 CDialog::CDialog()
     : m_lpszTemplateName(nullptr),
-      m_nIDHelp(0),
       m_pParentWnd(nullptr),
       m_nModalResult(-1),
       m_bContinueModal(FALSE) {}
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : CDialog() {
   m_lpszTemplateName = MAKEINTRESOURCE(nIDTemplate);
-  m_nIDHelp = nIDTemplate;
   m_pParentWnd = pParentWnd;
 }
 
@@ -73,8 +71,6 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
 BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {
   if (m_hWnd != nullptr) return FALSE;
   m_lpszTemplateName = lpszTemplateName;
-  if (IS_INTRESOURCE(lpszTemplateName))
-    m_nIDHelp = LOWORD(reinterpret_cast<UINT_PTR>(lpszTemplateName));
   m_pParentWnd = pParentWnd;
   return CreateFromTemplate(FindOwner()) != nullptr;
 }

@@ -83,7 +83,6 @@ class CDialog : public CWnd {
   virtual BOOL OnInitDialog();
 
   LPCTSTR m_lpszTemplateName;
-  UINT m_nIDHelp;
   CWnd* m_pParentWnd;
 
  protected:

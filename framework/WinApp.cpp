@@ -131,9 +131,3 @@ static HWND MessageBoxOwner() {
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) {
   return ::MessageBoxA(MessageBoxOwner(), lpszText, AfxGetAppName(), nType);
 }
-
-int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT) {
-  CString strPrompt;
-  strPrompt.LoadString(nIDPrompt);
-  return AfxMessageBox(strPrompt, nType, nIDPrompt);
-}

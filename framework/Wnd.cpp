@@ -14,12 +14,6 @@ BOOL IsCtlColorMessage(UINT message) {
   return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
 }
 
-AFX_CTLCOLOR CrackCtlColor(UINT message, WPARAM wParam, LPARAM lParam) {
-  AFX_CTLCOLOR ctl = {reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam),
-                      message - WM_CTLCOLORMSGBOX};
-  return ctl;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
@@ -119,10 +113,7 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
   g_msgCurrent.wParam = wParam;
   g_msgCurrent.lParam = lParam;
   LRESULT lResult = pWnd->WindowProc(message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    pWnd->UnsubclassWindow();
-    pWnd->PostNcDestroy();
-  }
+  if (message == WM_NCDESTROY) pWnd->UnsubclassWindow();  // the window has gone
   g_msgCurrent = msgSaved;
   return lResult;
 }
@@ -146,13 +137,20 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     *pResult = 0;
     return TRUE;
   }
+  return DispatchToMap(0, message, wParam, lParam, pResult);
+}
+
+// The colour messages all meet the one WM_CTLCOLOR entry, their parameters
+// cracked into an AFX_CTLCOLOR.
+BOOL CWnd::DispatchToMap(UINT nBase, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (IsCtlColorMessage(message)) {
-    AFX_CTLCOLOR ctl = CrackCtlColor(message, wParam, lParam);
-    const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(WM_CTLCOLOR, 0, 0);
+    AFX_CTLCOLOR ctl = {reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam),
+                        message - WM_CTLCOLORMSGBOX};
+    const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(nBase + WM_CTLCOLOR, 0, 0);
     return pEntry != nullptr &&
            pEntry->pfnDispatch(this, 0, reinterpret_cast<LPARAM>(&ctl), pResult);
   }
-  const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(message, 0, 0);
+  const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(nBase + message, 0, 0);
   return pEntry != nullptr && pEntry->pfnDispatch(this, wParam, lParam, pResult);
 }
 
@@ -203,14 +201,7 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
 BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (message == WM_COMMAND)
     return CCmdTarget::OnCmdMsg(0, MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND));
-  if (IsCtlColorMessage(message)) {
-    AFX_CTLCOLOR ctl = CrackCtlColor(message, wParam, lParam);
-    const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0);
-    return pEntry != nullptr &&
-           pEntry->pfnDispatch(this, 0, reinterpret_cast<LPARAM>(&ctl), pResult);
-  }
-  const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(WM_REFLECT_BASE + message, 0, 0);
-  return pEntry != nullptr && pEntry->pfnDispatch(this, wParam, lParam, pResult);
+  return DispatchToMap(WM_REFLECT_BASE, message, wParam, lParam, pResult);
 }
 
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT) {

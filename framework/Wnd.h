@@ -145,8 +145,6 @@ class CWnd : public CCmdTarget {
   // Called once when an object takes over a window, before its messages
   // arrive; derived classes adjust the window here.
   virtual void PreSubclassWindow() {}
-  // Called after the window has gone (WM_NCDESTROY) and been detached.
-  virtual void PostNcDestroy() {}
 
   // Looks up the reflected form (WM_REFLECT_BASE + message) of a parent's
   // notification in this control's map.
@@ -162,6 +160,9 @@ class CWnd : public CCmdTarget {
  private:
   friend LRESULT AfxCallWndProc(CWnd*, HWND, UINT, WPARAM, LPARAM);
   void HookWindowProc();
+  // The map entry of the message (nBase + message; WM_REFLECT_BASE for the
+  // reflected form), run; FALSE when there is none or it declined.
+  BOOL DispatchToMap(UINT nBase, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   static void MapPoints(HWND hWndFrom, HWND hWndTo, LPRECT lpRect) {
     ::MapWindowPoints(hWndFrom, hWndTo, reinterpret_cast<LPPOINT>(lpRect), 2);
   }
