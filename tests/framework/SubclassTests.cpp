@@ -30,6 +30,26 @@ BEGIN_MESSAGE_MAP(CDefaultEdit, CEdit)
   ON_WM_CHAR()
 END_MESSAGE_MAP()
 
+// Records the CWnd* its focus handler is given for the window that lost
+// the focus.
+class CFocusEdit : public CEdit {
+ public:
+  CWnd* m_pOldWnd = nullptr;
+  HWND m_hWndOld = nullptr;
+
+ protected:
+  afx_msg void OnSetFocus(CWnd* pOldWnd) {
+    m_pOldWnd = pOldWnd;
+    m_hWndOld = pOldWnd != nullptr ? pOldWnd->m_hWnd : nullptr;
+    CEdit::OnSetFocus(pOldWnd);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFocusEdit, CEdit)
+  ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
+
 TEST(SubclassTest, DataExchangeSubclassesEachControlOnceAndTheWindowLetsGoOfIt) {
   CProbeDialog dlg;
   ASSERT_TRUE(dlg.Create(IDD_CLASSIC));
@@ -87,6 +107,29 @@ TEST(SubclassTest, WindowsThatAreNotOursHaveNoObjectAndAreOnlyBorrowed) {
   }
   // The borrowed object went; the window stays.
   EXPECT_TRUE(::IsWindow(hEdit));
+  dlg.DestroyWindow();
+}
+
+TEST(SubclassTest, HandlersGetTheWindowsOwnObjectOrABorrowedOne) {
+  CDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_CLASSIC));
+  dlg.ShowWindow(SW_SHOW);
+  CFocusEdit edit;
+  CEdit ours;
+  ASSERT_TRUE(edit.SubclassDlgItem(IDC_TEXT, &dlg));
+  ASSERT_TRUE(ours.SubclassDlgItem(IDC_NUMBER, &dlg));
+  HWND hButton = ::GetDlgItem(dlg.m_hWnd, IDC_BUTTON);
+
+  ::SetFocus(ours.m_hWnd);
+  ::SetFocus(edit.m_hWnd);
+  EXPECT_EQ(edit.m_pOldWnd, &ours);
+
+  ::SetFocus(hButton);
+  ::SetFocus(edit.m_hWnd);
+  ASSERT_NE(edit.m_pOldWnd, nullptr);
+  EXPECT_EQ(edit.m_hWndOld, hButton);  // a window without an object: borrowed
+  EXPECT_EQ(CWnd::FromHandlePermanent(hButton), nullptr);
+  EXPECT_TRUE(::IsWindow(hButton));
   dlg.DestroyWindow();
 }
 
