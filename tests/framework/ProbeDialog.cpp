@@ -37,7 +37,7 @@ BOOL CReflectLabel::OnClicked() {
 }
 
 HBRUSH CReflectLabel::CtlColor(CDC* pDC, UINT) {
-  if (m_bDeclineColour) return NULL;
+  if (m_bDeclineColour) return nullptr;
   pDC->SetBkColor(RGB(255, 0, 0));
   return m_brush;
 }
