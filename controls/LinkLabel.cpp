@@ -57,7 +57,7 @@ CLinkLabel::~CLinkLabel() {
 
 void CLinkLabel::PreSubclassWindow() {
   // Clicks are reported only by a static with SS_NOTIFY.
-  ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(GetStyle() | SS_NOTIFY));
+  SetWindowLongPtr(GWL_STYLE, static_cast<LONG_PTR>(GetStyle() | SS_NOTIFY));
 
   CString strText;
   GetWindowText(strText);
@@ -225,7 +225,7 @@ HBRUSH CLinkLabel::CtlColor(CDC* pDC, UINT) {
   pDC->SetBkMode(TRANSPARENT);
   if (m_brBackground.GetSafeHandle() != nullptr) {
     pDC->SetBkColor(m_crBackground);
-    return static_cast<HBRUSH>(m_brBackground.GetSafeHandle());
+    return m_brBackground.GetSafeHandle();
   }
   return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }

@@ -65,6 +65,9 @@ class CWnd : public CCmdTarget {
   // Window data and relatives.
   BOOL IsWindow() const { return ::IsWindow(m_hWnd); }
   DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE)); }
+  LONG_PTR SetWindowLongPtr(int nIndex, LONG_PTR dwNewLong) {
+    return ::SetWindowLongPtrA(m_hWnd, nIndex, dwNewLong);
+  }
   int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
   HWND GetParent() const { return ::GetParent(m_hWnd); }
   void SetWindowText(LPCTSTR lpszString) { ::SetWindowTextA(m_hWnd, lpszString); }
