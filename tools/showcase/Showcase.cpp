@@ -5,7 +5,7 @@
 #include "controls/ColorLogListBox.h"
 #include "controls/LinkLabel.h"
 #include "controls/PromptEdit.h"
-#include "tools/showcase/ShowcaseIds.h"
+#include "ShowcaseIds.h"
 
 namespace {
 
