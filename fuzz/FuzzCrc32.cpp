@@ -1,8 +1,9 @@
-// ZipCrc32 and both of its kernels against zlib's crc32 on arbitrary bytes:
+// ZipCrc32 and both of its kernels, and the copying ZipCrc32Copy and its
+// kernels, against zlib's crc32 on arbitrary bytes:
 // the first four bytes are the starting value, the next one splits the rest
 // into two pieces, and the rest is the data.  The data is copied to every
 // offset 0 to 15 of an aligned block, so the folding kernel's loads meet
-// each alignment.
+// each alignment, and the copying kernels write to offsets 0 to 15 as well.
 #include <zlib.h>
 
 #include <cstdint>
@@ -17,6 +18,18 @@ namespace {
 
 void Check(bool condition) {
   if (!condition) abort();
+}
+
+typedef uint32_t (*CopyFunction)(uint32_t, void*, const void*, size_t);
+
+// The copy, to `at` bytes into its area, must give the same CRC and exactly
+// the source's bytes, touching nothing around them.
+void CheckCopy(CopyFunction copy, uint32_t start, const uint8_t* p, size_t length, size_t at,
+               uint32_t expected) {
+  std::vector<uint8_t> target(at + length + 1, 0xA5);
+  Check(copy(start, target.data() + at, p, length) == expected);
+  Check(memcmp(target.data() + at, p, length) == 0 && target[at + length] == 0xA5);
+  for (size_t i = 0; i < at; ++i) Check(target[i] == 0xA5);
 }
 
 uint32_t InPieces(uint32_t (*kernel)(uint32_t, const void*, size_t), uint32_t start,
@@ -40,9 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(ZipCrc32(start, p, length) == expected);
     Check(ZipCrc32Portable(start, p, length) == expected);
     Check(InPieces(ZipCrc32, start, p, length, split) == expected);
+    CheckCopy(ZipCrc32Copy, start, p, length, 15 - offset, expected);
+    CheckCopy(ZipCrc32CopyPortable, start, p, length, offset, expected);
     if (ZipCrc32FoldingSupported()) {
       Check(ZipCrc32Folding(start, p, length) == expected);
       Check(InPieces(ZipCrc32Folding, start, p, length, split) == expected);
+      CheckCopy(ZipCrc32CopyFolding, start, p, length, (offset * 7) % 16, expected);
     }
   }
   return 0;

@@ -15,3 +15,10 @@ uint32_t ZipCrc32(uint32_t crc, const void* data, size_t length) {
   }
   return ZipCrc32Portable(crc, data, length);
 }
+
+uint32_t ZipCrc32Copy(uint32_t crc, void* destination, const void* source, size_t length) {
+  if (length >= kFoldingFrom && ZipCrc32FoldingSupported()) {
+    return ZipCrc32CopyFolding(crc, destination, source, length);
+  }
+  return ZipCrc32CopyPortable(crc, destination, source, length);
+}

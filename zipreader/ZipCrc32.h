@@ -7,3 +7,7 @@
 #include <cstdint>
 
 uint32_t ZipCrc32(uint32_t crc, const void* data, size_t length);
+
+// Copies `length` bytes from `source` to `destination` (areas that do not
+// overlap) and gives ZipCrc32(crc, source, length), reading the bytes once.
+uint32_t ZipCrc32Copy(uint32_t crc, void* destination, const void* source, size_t length);

@@ -18,6 +18,8 @@
 #include <cpuid.h>
 #include <immintrin.h>
 
+#include <cstring>
+
 #define PANDREL_CRC_TARGET __attribute__((target("pclmul,sse4.1")))
 
 namespace {
@@ -63,40 +65,108 @@ PANDREL_CRC_TARGET inline __m128i FoldOnto(__m128i x, __m128i constants, __m128i
   return _mm_xor_si128(_mm_xor_si128(earlier, later), next);
 }
 
+// Where the blocks go as they are read: nowhere (the CRC alone), or copied
+// to a destination, through the cache or around it.
+struct NoCopy {
+  NoCopy operator+(size_t) const { return *this; }
+  PANDREL_CRC_TARGET void Put(__m128i) const {}
+};
+
+struct CopyTo {
+  unsigned char* out;
+  CopyTo operator+(size_t k) const { return CopyTo{out + k}; }
+  PANDREL_CRC_TARGET void Put(__m128i v) const {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+  }
+};
+
+// Non-temporal stores: a copy larger than the caches does not read every
+// destination line in before writing it, and does not push the source out.
+// The destination must be 16-byte aligned.
+struct StreamTo {
+  unsigned char* out;
+  StreamTo operator+(size_t k) const { return StreamTo{out + k}; }
+  PANDREL_CRC_TARGET void Put(__m128i v) const {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out), v);
+  }
+};
+
+template <class Sink>
+PANDREL_CRC_TARGET inline __m128i Take(const unsigned char* p, Sink sink) {
+  const __m128i v = Load(p);
+  sink.Put(v);
+  return v;
+}
+
 // Folds all whole 16-byte blocks of `length` (at least 16) bytes into one
-// block; the first block already carries the starting register.
-PANDREL_CRC_TARGET __m128i FoldBlocks(const unsigned char*& p, size_t& length, uint32_t raw) {
+// block, handing each block to `sink` as well; the first block already
+// carries the starting register.  Leaves p, sink and length at the tail.
+template <class Sink>
+PANDREL_CRC_TARGET __m128i FoldBlocks(const unsigned char*& p, Sink& sink, size_t& length,
+                                      uint32_t raw) {
   const __m128i start = _mm_cvtsi32_si128(static_cast<int>(raw));
   const __m128i by128 = Constants(kFold128);
-  __m128i x = _mm_xor_si128(Load(p), start);
+  __m128i x = _mm_xor_si128(Take(p, sink), start);
   if (length >= 64) {
     const __m128i by512 = Constants(kFold512);
-    __m128i x1 = Load(p + 16), x2 = Load(p + 32), x3 = Load(p + 48);
-    p += 64;
-    length -= 64;
-    for (; length >= 64; p += 64, length -= 64) {
-      x = FoldOnto(x, by512, Load(p));
-      x1 = FoldOnto(x1, by512, Load(p + 16));
-      x2 = FoldOnto(x2, by512, Load(p + 32));
-      x3 = FoldOnto(x3, by512, Load(p + 48));
+    __m128i x1 = Take(p + 16, sink + 16);
+    __m128i x2 = Take(p + 32, sink + 32);
+    __m128i x3 = Take(p + 48, sink + 48);
+    for (p += 64, sink = sink + 64, length -= 64; length >= 64;
+         p += 64, sink = sink + 64, length -= 64) {
+      x = FoldOnto(x, by512, Take(p, sink));
+      x1 = FoldOnto(x1, by512, Take(p + 16, sink + 16));
+      x2 = FoldOnto(x2, by512, Take(p + 32, sink + 32));
+      x3 = FoldOnto(x3, by512, Take(p + 48, sink + 48));
     }
     x = FoldOnto(FoldOnto(FoldOnto(x, by128, x1), by128, x2), by128, x3);
   } else {
     p += 16;
+    sink = sink + 16;
     length -= 16;
   }
-  for (; length >= 16; p += 16, length -= 16) {
-    x = FoldOnto(x, by128, Load(p));
+  for (; length >= 16; p += 16, sink = sink + 16, length -= 16) {
+    x = FoldOnto(x, by128, Take(p, sink));
   }
   return x;
 }
 
-PANDREL_CRC_TARGET uint32_t FoldAndReduce(uint32_t raw, const unsigned char* p, size_t length) {
-  const __m128i x = FoldBlocks(p, length, raw);
+// The raw register of the folded block: its CRC from zero.
+PANDREL_CRC_TARGET uint32_t Reduce(__m128i x) {
   alignas(16) unsigned char block[16];
   _mm_store_si128(reinterpret_cast<__m128i*>(block), x);
-  raw = ZipCrc32PortableRaw(0, block, sizeof block);
+  return ZipCrc32PortableRaw(0, block, sizeof block);
+}
+
+PANDREL_CRC_TARGET uint32_t FoldAndReduce(uint32_t raw, const unsigned char* p, size_t length) {
+  NoCopy sink;
+  raw = Reduce(FoldBlocks(p, sink, length, raw));
   return ZipCrc32PortableRaw(raw, p, length);
+}
+
+template <class Sink>
+PANDREL_CRC_TARGET uint32_t CopyFoldAndReduce(uint32_t raw, Sink sink, const unsigned char* p,
+                                              size_t length) {
+  raw = Reduce(FoldBlocks(p, sink, length, raw));
+  memcpy(sink.out, p, length);
+  return ZipCrc32PortableRaw(raw, p, length);
+}
+
+// From this length on a copy streams past the caches (it would not stay
+// in them anyway).
+const size_t kStreamFrom = size_t(4) << 20;
+
+PANDREL_CRC_TARGET uint32_t CopyFolding(uint32_t raw, unsigned char* out, const unsigned char* p,
+                                        size_t length) {
+  if (length < kStreamFrom) {
+    return CopyFoldAndReduce(raw, CopyTo{out}, p, length);
+  }
+  const size_t head = (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16;
+  memcpy(out, p, head);
+  raw = ZipCrc32PortableRaw(raw, p, head);
+  raw = CopyFoldAndReduce(raw, StreamTo{out + head}, p + head, length - head);
+  _mm_sfence();
+  return raw;
 }
 
 bool DetectFolding() {
@@ -123,12 +193,26 @@ uint32_t ZipCrc32Folding(uint32_t crc, const void* data, size_t length) {
   return ~FoldAndReduce(~crc, p, length);
 }
 
+uint32_t ZipCrc32CopyFolding(uint32_t crc, void* destination, const void* source, size_t length) {
+  unsigned char* out = static_cast<unsigned char*>(destination);
+  const unsigned char* p = static_cast<const unsigned char*>(source);
+  if (length < 32) {
+    memcpy(out, p, length);
+    return ~ZipCrc32PortableRaw(~crc, p, length);
+  }
+  return ~CopyFolding(~crc, out, p, length);
+}
+
 #else  // not x86: the table kernel only
 
 bool ZipCrc32FoldingSupported() { return false; }
 
 uint32_t ZipCrc32Folding(uint32_t crc, const void* data, size_t length) {
   return ZipCrc32Portable(crc, data, length);
+}
+
+uint32_t ZipCrc32CopyFolding(uint32_t crc, void* destination, const void* source, size_t length) {
+  return ZipCrc32CopyPortable(crc, destination, source, length);
 }
 
 #endif

@@ -9,6 +9,10 @@
 // Slicing by eight: eight table lookups per eight bytes; any processor.
 uint32_t ZipCrc32Portable(uint32_t crc, const void* data, size_t length);
 
+// Copies `length` bytes from `source` to `destination` (separate areas) and
+// gives the CRC of them, in pieces small enough to stay in the cache.
+uint32_t ZipCrc32CopyPortable(uint32_t crc, void* destination, const void* source, size_t length);
+
 // The raw register of the portable kernel, without the inversions at either
 // end; the folding kernel finishes its reduction with it.
 uint32_t ZipCrc32PortableRaw(uint32_t raw, const unsigned char* bytes, size_t length);
@@ -20,6 +24,10 @@ bool ZipCrc32FoldingSupported();
 // Carry-less multiplication folding, 64 bytes a step.  Only to be called
 // when ZipCrc32FoldingSupported() is true.
 uint32_t ZipCrc32Folding(uint32_t crc, const void* data, size_t length);
+
+// The copy and the CRC in one pass: every 16-byte block is stored as soon as
+// it is loaded for folding.  Copies of several megabytes bypass the caches.
+uint32_t ZipCrc32CopyFolding(uint32_t crc, void* destination, const void* source, size_t length);
 
 // x^n mod P for the zip polynomial P, in ordinary bit order (bit i is the
 // coefficient of x^i): the generator of the folding constants.

@@ -1,6 +1,7 @@
 #include "zipreader/ZipCrc32Kernels.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -57,4 +58,22 @@ uint32_t ZipCrc32PortableRaw(uint32_t raw, const unsigned char* bytes, size_t le
 
 uint32_t ZipCrc32Portable(uint32_t crc, const void* data, size_t length) {
   return ~ZipCrc32PortableRaw(~crc, static_cast<const unsigned char*>(data), length);
+}
+
+uint32_t ZipCrc32CopyPortable(uint32_t crc, void* destination, const void* source, size_t length) {
+  // Piece by piece, so that the CRC reads what the copy just wrote while it
+  // is still in the first-level cache.
+  const size_t kPiece = 16384;
+  unsigned char* out = static_cast<unsigned char*>(destination);
+  const unsigned char* in = static_cast<const unsigned char*>(source);
+  uint32_t raw = ~crc;
+  while (length > 0) {
+    const size_t k = length < kPiece ? length : kPiece;
+    memcpy(out, in, k);
+    raw = ZipCrc32PortableRaw(raw, out, k);
+    out += k;
+    in += k;
+    length -= k;
+  }
+  return ~raw;
 }

@@ -1,6 +1,7 @@
 // The CRC-32 kernels against zlib's crc32: every length up to 300 and a
 // few megabytes, at every alignment, from several starting values, whole
-// and in pieces; and the generator of the folding constants.
+// and in pieces; the kernels that copy as they go; and the generator of the
+// folding constants.
 #include "zipreader/ZipCrc32.h"
 
 #include "zipreader/ZipCrc32Kernels.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -123,6 +125,75 @@ TEST_P(Crc32KernelTest, PiecesGiveTheSameAsTheWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Kernels, Crc32KernelTest, testing::ValuesIn(kKernels),
                          [](const testing::TestParamInfo<Kernel>& kernel) {
+                           return std::string(kernel.param.name);
+                         });
+
+typedef uint32_t (*CopyFunction)(uint32_t, void*, const void*, size_t);
+
+struct CopyKernel {
+  const char* name;
+  CopyFunction function;
+  bool (*available)();
+};
+
+void PrintTo(const CopyKernel& kernel, std::ostream* out) { *out << kernel.name; }
+
+const CopyKernel kCopyKernels[] = {
+    {"Dispatch", ZipCrc32Copy, Always},
+    {"Portable", ZipCrc32CopyPortable, Always},
+    {"Folding", ZipCrc32CopyFolding, ZipCrc32FoldingSupported},
+};
+
+// A copying kernel must give zlib's CRC of the source and leave exactly the
+// source's bytes in the destination, touching nothing around them.
+class Crc32CopyTest : public testing::TestWithParam<CopyKernel> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().available()) {
+      GTEST_SKIP() << GetParam().name << " is not available on this processor";
+    }
+  }
+  // Copies `length` bytes from `source` + `from` to a fresh area at offset
+  // `to`; fails the test on a wrong CRC or a wrong byte.
+  void Check(const std::vector<unsigned char>& source, size_t from, size_t to, size_t length,
+             uint32_t start) {
+    std::vector<unsigned char> target(length + to + 16, 0xEE);
+    const uint32_t crc =
+        GetParam().function(start, target.data() + to, source.data() + from, length);
+    ASSERT_EQ(crc, Zlib(start, source.data() + from, length))
+        << "from " << from << " to " << to << " length " << length;
+    std::vector<unsigned char> expected(target.size(), 0xEE);
+    std::copy(source.begin() + from, source.begin() + from + length, expected.begin() + to);
+    ASSERT_TRUE(target == expected) << "from " << from << " to " << to << " length " << length;
+  }
+};
+
+TEST_P(Crc32CopyTest, ShortLengthsAtEveryAlignmentOfBothSides) {
+  const std::vector<unsigned char> bytes = RandomBytes(300 + kMaxAlignment, 4);
+  for (size_t from = 0; from < kMaxAlignment; from += 3) {
+    for (size_t to : {0, 1, 8, 15, 16, 33}) {
+      for (size_t length = 0; length <= 300; ++length) {
+        Check(bytes, from, to, length, kStarts[length % 4]);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// Several megabytes take the path that streams past the caches.
+TEST_P(Crc32CopyTest, MegabytesAtSeveralAlignments) {
+  const size_t length = 6 * 1024 * 1024 + 21;
+  const std::vector<unsigned char> bytes = RandomBytes(length + kMaxAlignment, 5);
+  for (size_t from : {0, 5, 16, 63}) {
+    for (size_t to : {0, 7, 16, 4095}) {
+      Check(bytes, from, to, length - from % 16, kStarts[(from + to) % 4]);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Crc32CopyTest, testing::ValuesIn(kCopyKernels),
+                         [](const testing::TestParamInfo<CopyKernel>& kernel) {
                            return std::string(kernel.param.name);
                          });
 
