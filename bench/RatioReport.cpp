@@ -32,22 +32,25 @@ double CRatioReporter::Seconds(const std::string& name) const {
 
 int PrintRatios(const CRatioReporter& results, const std::vector<Ratio>& ratios) {
   int missed = 0;
-  printf("\n%-64s %9s %10s  %s\n", "ratio (time of first / time of second)", "measured", "target",
+  printf("\n%-72s %9s %10s  %s\n", "ratio (time of first / time of second)", "measured", "target",
          "");
   for (const Ratio& r : ratios) {
-    const double a = results.Seconds(r.numerator), b = results.Seconds(r.denominator);
-    if (a <= 0 || b <= 0) {
-      printf("%-64s %9s\n", r.label.c_str(), "n/a");
+    const double plus = r.numeratorPlus.empty() ? 0.0 : results.Seconds(r.numeratorPlus);
+    const double a = results.Seconds(r.numerator) + plus, b = results.Seconds(r.denominator);
+    if (a <= plus || b <= 0 || (!r.numeratorPlus.empty() && plus <= 0)) {
+      // A target whose systems did not run (or failed their check) is not met.
+      if (r.target > 0) ++missed;
+      printf("%-72s %9s %s\n", r.label.c_str(), "n/a", r.target > 0 ? "   NOT MEASURED" : "");
       continue;
     }
     const double value = a / b * r.scale;
     if (r.target <= 0) {
-      printf("%-64s %9.3f\n", r.label.c_str(), value);
+      printf("%-72s %9.3f\n", r.label.c_str(), value);
       continue;
     }
     const bool met = r.atMost ? value <= r.target : value >= r.target;
     if (!met) ++missed;
-    printf("%-64s %9.3f %s%8.2f  %s\n", r.label.c_str(), value, r.atMost ? "<=" : ">=", r.target,
+    printf("%-72s %9.3f %s%8.2f  %s\n", r.label.c_str(), value, r.atMost ? "<=" : ">=", r.target,
            met ? "met" : "MISSED");
   }
   return missed;

@@ -28,15 +28,16 @@ class CRatioReporter : public benchmark::ConsoleReporter {
 // faster the second is, so each target reads "at least" or "at most".
 struct Ratio {
   std::string label;
-  std::string numerator;    // benchmark whose time is divided
-  std::string denominator;  // by this one's
-  double target;            // 0: shown without a target
-  bool atMost;              // the ratio must not exceed the target
-  double scale = 1.0;       // multiplies the ratio (per-member comparisons)
+  std::string numerator;           // benchmark whose time is divided
+  std::string denominator;         // by this one's
+  double target;                   // 0: shown without a target
+  bool atMost;                     // the ratio must not exceed the target
+  double scale = 1.0;              // multiplies the ratio (per-member comparisons)
+  std::string numeratorPlus = "";  // when set, its time is added to the numerator's
 };
 
 // Prints every ratio with its target and whether it is met; returns the
-// number of targets missed.
+// number of targets missed, counting those whose systems did not run.
 int PrintRatios(const CRatioReporter& results, const std::vector<Ratio>& ratios);
 
 }  // namespace bench
