@@ -241,7 +241,8 @@ void RegisterDescribe(std::vector<Ratio>& ratios) {
   for (int members : {1000, 10000, 65535}) {
     const std::string base = "describe/" + std::to_string(members) + "/";
     for (Order order : {IndexOrder, ReverseOrder, ScatteredOrder, RandomOrder}) {
-      if (order == RandomOrder && members != 10000) continue;
+      // Other orders at 10,000 members only: index order shows how the cost grows.
+      if (order != IndexOrder && members != 10000) continue;
       benchmark::RegisterBenchmark((base + "ours" + kOrderNames[order]).c_str(), OursDescribe,
                                    order, members)
           ->Unit(benchmark::kMicrosecond);
