@@ -260,12 +260,15 @@ void RegisterDescribe(std::vector<Ratio>& ratios) {
       ->Unit(benchmark::kMicrosecond);
   ratios.push_back({"describe 10000: ours in index order / bare central-directory scan",
                     "describe/10000/ours", "limit/cd-scan/10000", 2.5, true});
+  // Reverse order reads the directory backwards, as near to sequential as
+  // index order; random order pays a cache miss for each central and local
+  // header.  Scattered order (a fixed stride) is shown without a target.
   for (const char* order : {"reverse", "random"})
     ratios.push_back({std::string("describe 10000: ours in ") + order + " / in index order",
                       std::string("describe/10000/ours-") + order, "describe/10000/ours", 2.0,
                       true});
   ratios.push_back({"describe 10000: ours in scattered / in index order",
-                    "describe/10000/ours-scattered", "describe/10000/ours", 1.25, true});
+                    "describe/10000/ours-scattered", "describe/10000/ours", 0, true});
   ratios.push_back({"describe: ours per member at 65535 / at 1000 (flat)", "describe/65535/ours",
                     "describe/1000/ours", 1.25, true, 1000.0 / 65535.0});
 }

@@ -36,7 +36,6 @@ int main(int argc, char** argv) {
   if (!repetitionsGiven) {
     args.push_back("--benchmark_repetitions=5");
     args.push_back("--benchmark_enable_random_interleaving=true");
-    args.push_back("--benchmark_report_aggregates_only=true");
   }
   std::vector<char*> pointers;
   for (std::string& a : args) pointers.push_back(&a[0]);
@@ -59,6 +58,7 @@ int main(int argc, char** argv) {
 
   bench::CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
   const int missed = bench::PrintRatios(reporter, ratios);
   printf("\n%d target(s) missed\n", missed);
   benchmark::Shutdown();

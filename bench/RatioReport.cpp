@@ -5,14 +5,38 @@
 
 namespace bench {
 
+namespace {
+
+std::string Rate(const benchmark::BenchmarkReporter::Run& run) {
+  char text[32] = "";
+  const auto bytes = run.counters.find("bytes_per_second");
+  const auto member = run.counters.find("per_member");
+  if (bytes != run.counters.end()) {
+    snprintf(text, sizeof text, "%.0f MB/s", bytes->second.value / 1e6);
+  } else if (member != run.counters.end()) {
+    snprintf(text, sizeof text, "%.1f ns/member", member->second.value * 1e9);
+  }
+  return text;
+}
+
+}  // namespace
+
 void CRatioReporter::ReportRuns(const std::vector<Run>& runs) {
+  std::vector<Run> shown;
   for (const Run& run : runs) {
-    if (run.error_occurred) continue;
+    if (run.error_occurred) {
+      shown.push_back(run);
+      continue;
+    }
     const std::string name = run.run_name.function_name;
     const double seconds =
         run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     if (run.run_type == Run::RT_Aggregate) {
-      if (run.aggregate_name == "median") m_seconds[name] = seconds;
+      if (run.aggregate_name == "median") {
+        m_seconds[name] = seconds;
+        m_rates[name] = Rate(run);
+      }
+      shown.push_back(run);
     } else {
       m_repetitions[name].push_back(seconds);
       // Without aggregates a single run stands for itself; a median
@@ -20,9 +44,27 @@ void CRatioReporter::ReportRuns(const std::vector<Run>& runs) {
       std::vector<double> sorted = m_repetitions[name];
       std::sort(sorted.begin(), sorted.end());
       m_seconds[name] = sorted[sorted.size() / 2];
+      m_rates[name] = Rate(run);
+      if (run.repetitions <= 1) shown.push_back(run);
     }
   }
-  ConsoleReporter::ReportRuns(runs);
+  if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+}
+
+void CRatioReporter::PrintSummary() const {
+  printf("\n%-44s %14s %18s %8s\n", "benchmark", "median", "rate", "spread");
+  for (const auto& entry : m_seconds) {
+    const auto found = m_repetitions.find(entry.first);
+    double spread = 0;
+    if (found != m_repetitions.end() && !found->second.empty()) {
+      const std::vector<double>& all = found->second;
+      spread =
+          (*std::max_element(all.begin(), all.end()) - *std::min_element(all.begin(), all.end())) /
+          entry.second;
+    }
+    printf("%-44s %11.3f ms %18s %7.1f%%\n", entry.first.c_str(), entry.second * 1e3,
+           m_rates.at(entry.first).c_str(), 100 * spread);
+  }
 }
 
 double CRatioReporter::Seconds(const std::string& name) const {

@@ -14,14 +14,19 @@ class CRatioReporter : public benchmark::ConsoleReporter {
  public:
   // Plain text with tables, fit for logs and for the documentation.
   CRatioReporter() : ConsoleReporter(OO_Tabular) {}
+  // Keeps every repetition; shows only the aggregates (or a lone run).
   void ReportRuns(const std::vector<Run>& runs) override;
   // Seconds per iteration of a benchmark (the median over repetitions when
   // there are several); 0 when it did not run.
   double Seconds(const std::string& name) const;
+  // One line per benchmark in name order: the median, its rate, and the
+  // spread of the repetitions ((slowest - fastest) / median).
+  void PrintSummary() const;
 
  private:
   std::map<std::string, double> m_seconds;
   std::map<std::string, std::vector<double>> m_repetitions;
+  std::map<std::string, std::string> m_rates;  // bytes per second or time per member
 };
 
 // One ratio: time of `slower` over time of `faster` is how many times
