@@ -62,7 +62,10 @@ void CRatioReporter::PrintSummary() const {
           (*std::max_element(all.begin(), all.end()) - *std::min_element(all.begin(), all.end())) /
           entry.second;
     }
-    printf("%-44s %11.3f ms %18s %7.1f%%\n", entry.first.c_str(), entry.second * 1e3,
+    const double t = entry.second;
+    const char* unit = t >= 1e-3 ? "ms" : t >= 1e-6 ? "us" : "ns";
+    const double shown = t >= 1e-3 ? t * 1e3 : t >= 1e-6 ? t * 1e6 : t * 1e9;
+    printf("%-44s %11.3f %s %18s %7.1f%%\n", entry.first.c_str(), shown, unit,
            m_rates.at(entry.first).c_str(), 100 * spread);
   }
 }
