@@ -83,7 +83,7 @@ void RegisterDecrypt(std::vector<Ratio>& ratios) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("xtea/64MiB/ours-blocks", OursBlocks)->Unit(benchmark::kMillisecond);
   ratios.push_back({"xtea 64 MiB: tomcrypt / ours DecryptBuffer", "xtea/64MiB/tomcrypt",
-                    "xtea/64MiB/ours", 2.0, false});
+                    "xtea/64MiB/ours", 3.0, false});
   ratios.push_back({"xtea 64 MiB: tomcrypt / ours cipher alone", "xtea/64MiB/tomcrypt",
                     "xtea/64MiB/ours-blocks", 0, false});
 }

@@ -107,7 +107,7 @@ void RegisterDigest(std::vector<Ratio>& ratios) {
   ratios.push_back({"md5 256 MiB: openssl / ours (ours' share of openssl)", "md5/256MiB/openssl",
                     "md5/256MiB/ours", 0.9, false});
   ratios.push_back({"md5 17 bytes with hex text: openssl / ours", "md5/17B+hex/openssl",
-                    "md5/17B+hex/ours", 0.8, false});
+                    "md5/17B+hex/ours", 0.9, false});
 }
 
 }  // namespace bench
