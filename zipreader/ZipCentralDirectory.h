@@ -1,9 +1,11 @@
 // The archive-wide structures: finds and checks the end of central
 // directory record, works out where the archive begins in its source, and
 // walks the central directory one header at a time, keeping exactly one
-// member current (no table of headers is built).
+// member current.  Each header's position is remembered as the walk first
+// passes it, so that a member already passed is reached directly.
 #pragma once
 
+#include "zipreader/ZipHeaderPositions.h"
 #include "zipreader/ZipSource.h"
 
 // Results of the central directory and member readers: 0 or negative.  The
@@ -40,6 +42,7 @@ struct ZipCentralEntry {
   int32_t day;
   int32_t month;  // counted from 0
   int32_t year;
+  bool tooLarge;  // a size or offset of its Zip64 block does not fit in 32 bits
 };
 
 struct ZipMemberReader;
@@ -56,8 +59,9 @@ struct ZipArchiveState {
   DWORD directorySize;
   DWORD directoryOffset;  // archive-relative
   ZipCentralEntry currentEntry;
-  DWORD currentLocalOffset;     // archive-relative
-  ZipMemberReader* openMember;  // set and cleared by the member reader
+  DWORD currentLocalOffset;            // archive-relative
+  ZipMemberReader* openMember;         // set and cleared by the member reader
+  ZipHeaderPositions headerPositions;  // of the headers walked so far
 };
 
 // Where the variable parts of a central header go; any pointer may be null.
@@ -71,16 +75,22 @@ struct ZipHeaderBuffers {
 };
 
 // Position (from the source's startOffset) of the last end record signature
-// that starts within the final 65535 bytes; 0 when none is found.
+// that starts within the final 65535 bytes and has the record's 22 bytes
+// within the source; 0 when none is found.
 DWORD LocateEndRecord(ZipSource* source);
 // Takes ownership of `source` (closing it on failure).  *status: 0,
 // ReaderIoError, ReaderBadArchive, or ZipInvalidArgument for a null source.
 // On success member 0 is current (or currentValid is false).
 ZipArchiveState* OpenCentralDirectory(ZipSource* source, int32_t* status);
+// Ends any open member read, closes the source, frees the state.  0, or
+// ReaderBadParameter for null.
+int32_t CloseCentralDirectory(ZipArchiveState* state);
 int32_t RewindToFirstMember(ZipArchiveState* state);
 int32_t StepToNextMember(ZipArchiveState* state);
-// True when member `index` is current and valid; walks forward, rewinding
-// first for an earlier member.
+// True when member `index` is current and valid.  Starts from the nearest
+// remembered header at or before `index` (or the current one, when that is
+// nearer), rewinding to the first for an earlier member when none is
+// remembered, and walks forward from there.
 bool PositionOnMember(ZipArchiveState* state, int32_t index);
 // Reads the current member's central header again.  A name or comment that
 // fits gets a terminator; a longer one is cut to the buffer and left

@@ -20,7 +20,7 @@
 #include "embedded/EncryptedEmbeddedFile.h"
 #include "embedded/Md5Digest.h"
 #include "embedded/XteaCipher.h"
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 #include "zipreader/ZipArchive.h"
 #include "zipreader/ZipCrc32.h"
 
