@@ -8,7 +8,7 @@
 // the same bytes on every run.
 #include "embedded/Md5Digest.h"
 #include "embedded/XteaCipher.h"
-#include "tools/resgen/ArchiveMembers.h"
+#include "tools/pack/PackTable.h"
 
 #include <cstdio>
 #include <cstring>
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   }
   CZipWriter writer;
   std::string error;
-  if (!AddArchiveMembers(argv[1], argv[2], writer, error)) {
+  if (!PackAddTable(argv[1], argv[2], writer, error)) {
     std::fprintf(stderr, "make_archives: %s\n", error.c_str());
     return 1;
   }
