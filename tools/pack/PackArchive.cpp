@@ -28,6 +28,11 @@ CPackArchive::~CPackArchive() {
 
 bool CPackArchive::Open(const ZipBytes& bytes, const std::string& path, bool enciphered,
                         std::string& error) {
+  // The engine reads the bytes in place: the old archive goes before them.
+  if (m_handle != nullptr) {
+    ZipCloseArchive(m_handle);
+    m_handle = nullptr;
+  }
   m_bytes = bytes;
   m_path = path;
   m_handle = ZipOpenArchive(m_bytes.data(), static_cast<DWORD>(m_bytes.size()), ZipIoMemory);

@@ -16,8 +16,9 @@ class CPackArchive {
   CPackArchive(const CPackArchive&) = delete;
   CPackArchive& operator=(const CPackArchive&) = delete;
 
-  // Opens the archive held in `bytes` (read from `path`, for messages).
-  // `enciphered` only changes what a failure says.
+  // Opens the archive held in `bytes` (read from `path`, for messages),
+  // closing any archive opened before.  `enciphered` only changes what a
+  // failure says.
   bool Open(const ZipBytes& bytes, const std::string& path, bool enciphered, std::string& error);
   // Every member as the engine describes it, in index order.
   bool Members(std::vector<ZipMemberInfo>& members, std::string& error);
