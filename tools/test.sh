@@ -12,3 +12,4 @@ for preset in native native-asan windows fuzz; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset"
 done
+sh tools/test-example.sh
