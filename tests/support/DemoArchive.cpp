@@ -24,19 +24,9 @@ void Stamp(ZipWriterMember& member) {
 
 CZipWriter DemoArchiveWriter() {
   CZipWriter writer;
-  writer.AddDirectory("test files/temp1/");
-  writer.AddFile("test files/temp1/test1.txt", kDemoLine1);
-  writer.AddDirectory("test files/temp1/test2/");
-  writer.AddDirectory("test files/temp1/test2/temp3/");
-  writer.AddFile("test files/temp1/test2/temp3/test3a.txt", "This is line 1.");
-  writer.AddFile("test files/temp1/test2/temp3/test3b.txt", kDemoTwoLines, 8);
-  writer.AddFile("test files/temp1/test2/temp3/test3c.txt", DemoUtf16Text(), 8);
-  writer.AddFile("test files/temp1/test2/test2a.txt", kDemoLine1);
-  writer.AddFile("test files/temp1/test2/test2b.txt", kDemoTwoLines, 8);
-  writer.AddFile("test files/test.txt", kDemoLine1);
-  writer.AddDirectory("test files/");
-  for (ZipWriterMember& member : writer.Members()) {
-    Stamp(member);
+  for (const DemoMember& member : DemoMembers()) {
+    Stamp(member.directory ? writer.AddDirectory(member.name)
+                           : writer.AddFile(member.name, member.content, member.method));
   }
   return writer;
 }
