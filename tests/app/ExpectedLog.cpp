@@ -1,6 +1,6 @@
 #include "tests/app/ExpectedLog.h"
 
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 
 #include <cstdio>
 

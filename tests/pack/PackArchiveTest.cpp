@@ -1,7 +1,7 @@
 // `list` and `extract` through the engine, and `create --table` making the
 // demo archive from its member table.
 #include "tests/pack/PackScratch.h"
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 #include "tools/pack/PackArchive.h"
 #include "tools/pack/PackCipher.h"
 #include "tools/pack/PackTable.h"

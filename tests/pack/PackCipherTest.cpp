@@ -3,7 +3,7 @@
 #include "embedded/EmbeddedZip.h"
 #include "embedded/Md5Digest.h"
 #include "embedded/XteaCipher.h"
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 #include "tools/pack/PackCipher.h"
 
 #include <gtest/gtest.h>
