@@ -3,7 +3,8 @@
 # would, natively and for Windows: against an installed prefix of this
 # tree's build (find_package), and with this source tree added to its build
 # (add_subdirectory).  Runs each build (the Windows ones under Wine) and
-# checks its output, and that a wrong pass phrase is reported as such.
+# checks its output, and that a wrong pass phrase is reported as such; and
+# the CMake functions from another project's subdirectory, for Windows.
 #
 # Needs the native and windows presets built (tools/test.sh builds them).
 set -e
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 work=$root/build/example
 example=$root/examples/embed-folder
-jobs=${JOBS:-6}
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-6}
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -68,3 +69,15 @@ wine_run=$root/build/windows/wine-run
 trap '"$wine_run" --cleanup' EXIT
 check windows-find-package "$wine_run" "$work/windows-find-package/embed_folder.exe"
 check windows-add-subdirectory "$wine_run" "$work/windows-add-subdirectory/embed_folder.exe"
+
+# The CMake functions called from a subdirectory for a target of another one,
+# for Windows (the native build's tests do it natively): the program checks
+# its own resources.
+cmake -S "$root/tests/cmake/embed-anywhere" -B "$work/windows-embed-anywhere" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPANDREL_SOURCE_DIR="$root" \
+  -DPANDREL_PACK_EXECUTABLE="$work/native-prefix/bin/pandrel-pack" >"$work/embed-anywhere.log"
+cmake --build "$work/windows-embed-anywhere" -j "$jobs" >>"$work/embed-anywhere.log" 2>&1 ||
+  { cat "$work/embed-anywhere.log"; exit 1; }
+"$wine_run" "$work/windows-embed-anywhere/embed_anywhere.exe" ||
+  { echo "FAIL: the Windows program's resources embedded from a subdirectory are wrong"; exit 1; }
+echo "CMake functions from a subdirectory, Windows: ok"
