@@ -1,5 +1,5 @@
 # Host programs: tools that run on the build machine during the build (the
-# archive and icon makers, the test fixture generator).  They are ordinary
+# archive packer and the icon maker, the test fixture generator).  They are ordinary
 # targets of this tree.  A native build builds and runs them in place; a
 # cross build configures this same source tree once more for the build
 # machine, as an ExternalProject with the tests off (whose default build is
@@ -9,7 +9,7 @@
 #   In the tree's own folder: puts a host program where a cross build finds it.
 # pandrel_host_program(<target> <path var> <depends var>)
 #   Where a rule runs: the program's path and what the rule must depend on.
-set(PANDREL_HOST_PROGRAMS make_archives make_icon embedded_fixtures)
+set(PANDREL_HOST_PROGRAMS pandrel-pack make_icon embedded_fixtures)
 
 function(pandrel_host_program_output target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/host-bin)

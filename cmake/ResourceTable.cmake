@@ -1,6 +1,7 @@
 # Turns the one-line `NAME TYPE "file"` entries of a resource script into a
 # C++ source holding the bytes and a table registered with the Linux layer.
-# Called by embed_resources with SCRIPT, OUTPUT and SEARCH (dirs joined by |).
+# Called by pandrel_embed_resources with SCRIPT, OUTPUT and SEARCH (dirs
+# joined by |).  A file path is absolute or relative to one of SEARCH.
 string(REPLACE "|" ";" search_dirs "${SEARCH}")
 file(STRINGS ${SCRIPT} lines)
 
@@ -28,17 +29,23 @@ foreach(line IN LISTS lines)
   string(REPLACE "\\\\" "/" res_file "${res_file}")
 
   set(path "")
-  foreach(dir IN LISTS search_dirs)
-    if(EXISTS ${dir}/${res_file})
-      set(path ${dir}/${res_file})
-      break()
+  if(IS_ABSOLUTE "${res_file}")
+    if(EXISTS "${res_file}")
+      set(path "${res_file}")
     endif()
-  endforeach()
+  else()
+    foreach(dir IN LISTS search_dirs)
+      if(EXISTS "${dir}/${res_file}")
+        set(path "${dir}/${res_file}")
+        break()
+      endif()
+    endforeach()
+  endif()
   if(NOT path)
-    message(FATAL_ERROR "${SCRIPT}: resource file ${res_file} not found in ${search_dirs}")
+    message(FATAL_ERROR "${SCRIPT}: resource file \"${res_file}\" not found (looked in ${search_dirs})")
   endif()
 
-  file(READ ${path} hex HEX)
+  file(READ "${path}" hex HEX)
   string(LENGTH "${hex}" hex_length)
   math(EXPR size "${hex_length} / 2")
   if(size EQUAL 0)

@@ -14,3 +14,4 @@ for workflow in native native-asan windows fuzz; do
   echo "=== $workflow ==="
   cmake --workflow --preset "$workflow"
 done
+sh tools/test-example.sh

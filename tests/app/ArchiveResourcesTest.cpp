@@ -1,6 +1,6 @@
 // The archives made at build time: "IDU_ZIP" holds the eleven demo members
-// exactly as a Windows zip tool stores them, and "IDU_ENC" deciphers under
-// the default pass phrase's digest to "IDU_ZIP" plus zero padding.
+// of resources/archive/members.txt exactly as a Windows zip tool stores them, and "IDU_ENC"
+// deciphers under the default pass phrase's digest to "IDU_ZIP" plus zero padding.
 #include "app/DefaultPassPhrase.h"
 #include "embedded/EmbeddedFile.h"
 #include "embedded/EmbeddedTextFile.h"
@@ -8,7 +8,7 @@
 #include "embedded/EncryptedEmbeddedFile.h"
 #include "embedded/Md5Digest.h"
 
-#include "tools/fixtures/TestText.h"
+#include "tools/fixtures/DemoArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -25,33 +25,7 @@ const size_t kArchiveSize = 2017;
 const size_t kEndRecordOffset = 1995;
 const size_t kEnciphered = 2024;
 
-struct MemberRow {
-  const char* name;
-  bool directory;
-  int method;
-  std::string content;
-};
-
-const std::string kLine1 = "This is line 1.\r\n";
-const std::string kTwoLines = "This is line 1.\r\nThis is line 2.";
-
-const std::vector<MemberRow>& Members() {
-  static const std::vector<MemberRow> rows = {
-      {"test files/temp1/", true, 0, ""},
-      {"test files/temp1/test1.txt", false, 0, kLine1},
-      {"test files/temp1/test2/", true, 0, ""},
-      {"test files/temp1/test2/temp3/", true, 0, ""},
-      {"test files/temp1/test2/temp3/test3a.txt", false, 0, "This is line 1."},
-      {"test files/temp1/test2/temp3/test3b.txt", false, 8, kTwoLines},
-      {"test files/temp1/test2/temp3/test3c.txt", false, 8,
-       AsciiToUtf16("This is line 1.\r\nThis is line 2.\r\nThis is line 3.")},
-      {"test files/temp1/test2/test2a.txt", false, 0, kLine1},
-      {"test files/temp1/test2/test2b.txt", false, 8, kTwoLines},
-      {"test files/test.txt", false, 0, kLine1},
-      {"test files/", true, 0, ""},
-  };
-  return rows;
-}
+const std::vector<DemoMember>& Members() { return DemoMembers(); }
 
 Bytes ResourceBytes(const char* name) {
   CEmbeddedFile file;
@@ -92,7 +66,7 @@ TEST_F(ArchiveResources, EndRecordAt1995DescribesElevenMembersAndNoComment) {
 // only.
 TEST_F(ArchiveResources, HeadersCarryTheTableAndTheWindowsToolStamps) {
   size_t central = U32(m_zip, kEndRecordOffset + 16);
-  for (const MemberRow& row : Members()) {
+  for (const DemoMember& row : Members()) {
     SCOPED_TRACE(row.name);
     ASSERT_EQ(0x02014B50ul, U32(m_zip, central));
     const unsigned nameLength = U16(m_zip, central + 28);
@@ -121,7 +95,7 @@ TEST_F(ArchiveResources, EveryMemberUnzipsToItsBytes) {
   ASSERT_TRUE(zip.Open(NULL, "IDU_ZIP", "BINARY"));
   ASSERT_EQ(11, zip.GetMemberCount());
   for (int i = 0; i < 11; ++i) {
-    const MemberRow& row = Members()[i];
+    const DemoMember& row = Members()[i];
     SCOPED_TRACE(row.name);
     ZipMemberInfo info;
     std::memset(&info, 0, sizeof(info));

@@ -1,22 +1,10 @@
 #include "tests/app/ExpectedLog.h"
 
+#include "tools/fixtures/DemoArchive.h"
+
 #include <cstdio>
 
 namespace {
-
-const char* const kMemberNames[11] = {
-    "test files/temp1/",
-    "test files/temp1/test1.txt",
-    "test files/temp1/test2/",
-    "test files/temp1/test2/temp3/",
-    "test files/temp1/test2/temp3/test3a.txt",
-    "test files/temp1/test2/temp3/test3b.txt",
-    "test files/temp1/test2/temp3/test3c.txt",
-    "test files/temp1/test2/test2a.txt",
-    "test files/temp1/test2/test2b.txt",
-    "test files/test.txt",
-    "test files/",
-};
 
 LogLine Make(int colour, const std::string& text) {
   LogLine line = {colour, 1, text};
@@ -30,7 +18,7 @@ LogLine StepLine(const std::string& text) { return Make(kBlack, text); }
 LogLine SuccessLine(const std::string& text) { return Make(kGreen, text); }
 LogLine FailureLine(const std::string& text) { return Make(kRed, text); }
 
-const char* MemberName(int index) { return kMemberNames[index]; }
+const char* MemberName(int index) { return DemoMembers()[index].name; }
 
 Lines Headings(const std::string& title) { return {Heading(""), Heading(title)}; }
 
@@ -51,7 +39,7 @@ Lines Listing(bool encrypted) {
     const bool directory = i == 0 || i == 2 || i == 3 || i == 10;
     char text[128];
     std::snprintf(text, sizeof(text), "\t\t%4d:\t%s\t%s", i, directory ? "Dir" : "File",
-                  kMemberNames[i]);
+                  MemberName(i));
     lines.push_back(StepLine(text));
   }
   return lines + Closing();

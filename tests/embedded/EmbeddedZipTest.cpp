@@ -15,26 +15,6 @@ namespace {
 
 typedef std::vector<int> Indexes;
 
-struct Member {
-  const char* name;
-  bool directory;
-  DWORD size;
-};
-
-const Member kDemo[11] = {
-    {"test files/temp1/", true, 0},
-    {"test files/temp1/test1.txt", false, 17},
-    {"test files/temp1/test2/", true, 0},
-    {"test files/temp1/test2/temp3/", true, 0},
-    {"test files/temp1/test2/temp3/test3a.txt", false, 15},
-    {"test files/temp1/test2/temp3/test3b.txt", false, 32},
-    {"test files/temp1/test2/temp3/test3c.txt", false, 98},
-    {"test files/temp1/test2/test2a.txt", false, 17},
-    {"test files/temp1/test2/test2b.txt", false, 32},
-    {"test files/test.txt", false, 17},
-    {"test files/", true, 0},
-};
-
 // A zip view over an archive built here, attached.
 class AttachedZip {
  public:
@@ -143,9 +123,9 @@ TEST(EmbeddedZipInfo, DescribesEveryDemoMember) {
     memset(&info, 0xCC, sizeof(info));
     ASSERT_TRUE(zip.GetMemberInfo(i, &info));
     EXPECT_EQ(i, info.index);
-    EXPECT_STREQ(kDemo[i].name, info.name);
-    EXPECT_EQ(kDemo[i].directory, (info.attributes & 0x10) != 0);
-    EXPECT_EQ(kDemo[i].size, info.uncompressedSize);
+    EXPECT_STREQ(DemoMembers()[i].name, info.name);
+    EXPECT_EQ(DemoMembers()[i].directory, (info.attributes & 0x10) != 0);
+    EXPECT_EQ(DemoMembers()[i].content.size(), info.uncompressedSize);
     EXPECT_NE(0u, info.modificationTime.dwHighDateTime);
   }
 }

@@ -44,24 +44,11 @@ class OpenArchive {
   ZipHandle* handle;
 };
 
-const struct {
-  const char* name;
-  DWORD attributes;
-  DWORD size;
-  DWORD compressed;
-} kDemoMembers[] = {
-    {"test files/temp1/", 0x91, 0, 0},
-    {"test files/temp1/test1.txt", 0xA1, 17, 17},
-    {"test files/temp1/test2/", 0x91, 0, 0},
-    {"test files/temp1/test2/temp3/", 0x91, 0, 0},
-    {"test files/temp1/test2/temp3/test3a.txt", 0xA1, 15, 15},
-    {"test files/temp1/test2/temp3/test3b.txt", 0xA1, 32, 22},
-    {"test files/temp1/test2/temp3/test3c.txt", 0xA1, 98, 37},
-    {"test files/temp1/test2/test2a.txt", 0xA1, 17, 17},
-    {"test files/temp1/test2/test2b.txt", 0xA1, 32, 22},
-    {"test files/test.txt", 0xA1, 17, 17},
-    {"test files/", 0x91, 0, 0},
-};
+// What the engine reports beyond the member table: the attribute bits of a
+// folder and of a file, and the compressed sizes the writer's deflate gives.
+const DWORD kFolderAttributes = 0x91;
+const DWORD kFileAttributes = 0xA1;
+const DWORD kCompressedSizes[11] = {0, 17, 0, 0, 15, 22, 37, 17, 22, 17, 0};
 
 void ExpectDemoListing(ZipHandle* handle) {
   ASSERT_NE(handle, nullptr);
@@ -69,10 +56,11 @@ void ExpectDemoListing(ZipHandle* handle) {
     ZipMemberInfo info;
     ASSERT_EQ(ZipGetMember(handle, i, &info), ZipSuccess) << i;
     EXPECT_EQ(info.index, i);
-    EXPECT_STREQ(info.name, kDemoMembers[i].name);
-    EXPECT_EQ(info.attributes, kDemoMembers[i].attributes) << i;
-    EXPECT_EQ(info.uncompressedSize, kDemoMembers[i].size) << i;
-    EXPECT_EQ(info.compressedSize, kDemoMembers[i].compressed) << i;
+    const DemoMember& member = DemoMembers()[i];
+    EXPECT_STREQ(info.name, member.name);
+    EXPECT_EQ(info.attributes, member.directory ? kFolderAttributes : kFileAttributes) << i;
+    EXPECT_EQ(info.uncompressedSize, member.content.size()) << i;
+    EXPECT_EQ(info.compressedSize, kCompressedSizes[i]) << i;
     EXPECT_EQ(Ticks(info.modificationTime), kDemoTime) << i;
     EXPECT_EQ(Ticks(info.accessTime), kDemoTime) << i;
     EXPECT_EQ(Ticks(info.creationTime), kDemoTime) << i;

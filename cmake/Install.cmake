@@ -1,0 +1,46 @@
+# `cmake --install`: the library's public headers, its static libraries, the
+# packer (in a native build) and the CMake package Pandrel, whose users get
+# Pandrel::embedded, Pandrel::zipreader, pandrel_embed_resources and
+# pandrel_add_archive from find_package(Pandrel CONFIG REQUIRED).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Pandrel)
+
+# Installed beside other libraries, their files carry the project's name.
+foreach(library platform zipreader embedded)
+  set_target_properties(${library} PROPERTIES OUTPUT_NAME pandrel_${library})
+endforeach()
+install(TARGETS platform zipreader embedded EXPORT PandrelTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The public headers each library declares, with their repository spelling
+# under include/.
+foreach(library platform zipreader embedded)
+  get_target_property(type ${library} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${library} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  else()
+    target_include_directories(${library} PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  endif()
+  get_target_property(headers ${library} PANDREL_PUBLIC_HEADERS)
+  foreach(header ${headers})
+    get_filename_component(folder ${header} DIRECTORY)
+    install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder})
+  endforeach()
+endforeach()
+if(TARGET pandrel-pack)
+  install(TARGETS pandrel-pack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(EXPORT PandrelTargets NAMESPACE Pandrel:: DESTINATION ${package_dir})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/PandrelConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/PandrelConfig.cmake
+  INSTALL_DESTINATION ${package_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/PandrelConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/PandrelConfig.cmake
+  ${PROJECT_BINARY_DIR}/PandrelConfigVersion.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/PandrelResources.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake
+  DESTINATION ${package_dir})

@@ -1,0 +1,276 @@
+# Resources for programs that use the Pandrel library, from this source tree
+# or from an installed package (both include this file).
+#
+# pandrel_embed_resources(<target> <script.rc> [INCLUDE_DIRS dir...] [DEPENDS file...])
+#
+#   Windows: the script is compiled into <target> by windres; files it names
+#   are looked up next to the script, then in INCLUDE_DIRS.
+#   Linux: every one-line entry `NAME TYPE "file"` of the script (NAME and
+#   TYPE a word or a number) becomes a row of a table that the Linux layer's
+#   FindResourceA serves for the program's own module (the null module
+#   handle).  Everything else in the script is Windows-only and ignored there.
+#   A file path is absolute, or relative to the script's folder (then to each
+#   of INCLUDE_DIRS).  A file that is found nowhere stops the configuration,
+#   unless DEPENDS names a file of that name (one the build makes).
+#   It may be called from any directory, for a target made in any directory.
+#
+# pandrel_add_archive(<target> <resource-name> [TYPE <type>] [STORE]
+#                     [BASE_DIRECTORY <dir>]
+#                     [PASSPHRASE_FILE <file> | PASSPHRASE_VARIABLE <cache-var>]
+#                     FILES <path>... | DIRECTORY <dir> | MEMBER_TABLE <file>)
+#
+#   Packs the files (or a folder with all it holds, or the members a table
+#   lists: see `pandrel-pack --help`) into a ZIP archive at build time with
+#   pandrel-pack, enciphers it when a pass phrase is given, and embeds it in
+#   <target> as <resource-name> of type <type> (default BINARY).  Members are
+#   named relative to BASE_DIRECTORY (default: DIRECTORY itself, the table's
+#   folder, or the current source folder for FILES).  Relative paths are taken
+#   from the current source folder.  The pass phrase never reaches a command
+#   line: PASSPHRASE_VARIABLE's value is written to a file of the build tree
+#   (owner-only), and the packer reads that file.
+#   The packer is the in-tree pandrel-pack, or PANDREL_PACK_EXECUTABLE (set by
+#   the installed package, or by hand for a cross build).
+include_guard(GLOBAL)
+
+# Global, so that the functions find their helper script whichever directory
+# calls them.
+set_property(GLOBAL PROPERTY PANDREL_RESOURCE_TABLE_SCRIPT
+             ${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake)
+
+# The one-line file entries of a resource script, as file names.
+function(_pandrel_script_files script out)
+  file(STRINGS ${script} lines)
+  set(files "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*[A-Za-z0-9_]+[ \t]+[A-Za-z0-9_]+[ \t]+\"([^\"]+)\"[ \t]*(//.*)?$")
+      string(REPLACE "\\\\" "/" file "${CMAKE_MATCH_1}")
+      list(APPEND files "${file}")
+    endif()
+  endforeach()
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
+# Checks that every file the script names exists now or is made by the build
+# (named in `generated`); returns the files found, for the dependencies.
+function(_pandrel_find_script_files script search_dirs generated out)
+  _pandrel_script_files(${script} files)
+  set(found "")
+  foreach(file IN LISTS files)
+    set(path "")
+    if(IS_ABSOLUTE "${file}")
+      if(EXISTS "${file}")
+        set(path "${file}")
+      endif()
+    else()
+      foreach(dir IN LISTS search_dirs)
+        if(EXISTS "${dir}/${file}")
+          set(path "${dir}/${file}")
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(path)
+      list(APPEND found "${path}")
+      continue()
+    endif()
+    get_filename_component(file_name "${file}" NAME)
+    set(made FALSE)
+    foreach(dep IN LISTS generated)
+      get_filename_component(dep_name "${dep}" NAME)
+      if(dep_name STREQUAL file_name)
+        set(made TRUE)
+      endif()
+    endforeach()
+    if(NOT made)
+      string(REPLACE ";" ", " where "${search_dirs}")
+      message(FATAL_ERROR "${script}: resource file \"${file}\" not found (looked in ${where})")
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# A name for helper targets of <target> that no other call repeats.
+function(_pandrel_helper_name target what out)
+  get_property(count GLOBAL PROPERTY PANDREL_HELPER_COUNT)
+  if(NOT count)
+    set(count 0)
+  endif()
+  math(EXPR count "${count} + 1")
+  set_property(GLOBAL PROPERTY PANDREL_HELPER_COUNT ${count})
+  string(MAKE_C_IDENTIFIER "${target}_${what}_${count}" name)
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+function(pandrel_embed_resources target script)
+  cmake_parse_arguments(ER "" "" "INCLUDE_DIRS;DEPENDS" ${ARGN})
+  get_filename_component(script ${script} ABSOLUTE)
+  get_filename_component(script_dir ${script} DIRECTORY)
+  set(search_dirs ${script_dir} ${ER_INCLUDE_DIRS})
+  _pandrel_find_script_files(${script} "${search_dirs}" "${ER_DEPENDS}" files)
+  set(depends ${script} ${files} ${ER_DEPENDS})
+
+  if(WIN32)
+    set(flags "")
+    foreach(dir ${search_dirs})
+      list(APPEND flags "-I${dir}")
+    endforeach()
+    target_sources(${target} PRIVATE ${script})
+    set_source_files_properties(${script} TARGET_DIRECTORY ${target} PROPERTIES
+      COMPILE_OPTIONS "${flags}"
+      OBJECT_DEPENDS "${depends}")
+    return()
+  endif()
+
+  get_property(table_script GLOBAL PROPERTY PANDREL_RESOURCE_TABLE_SCRIPT)
+  get_filename_component(name ${script} NAME_WE)
+  _pandrel_helper_name(${target} ${name} helper)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${helper}.cpp)
+  string(REPLACE ";" "|" search_arg "${search_dirs}")
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DSCRIPT=${script} -DOUTPUT=${out} "-DSEARCH=${search_arg}"
+            -P ${table_script}
+    DEPENDS ${depends} ${table_script}
+    COMMENT "Resource table for ${target} from ${name}.rc"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  get_target_property(target_dir ${target} BINARY_DIR)
+  if(NOT target_dir STREQUAL CMAKE_CURRENT_BINARY_DIR)
+    # A target of another directory gets the table from a target of this one.
+    add_custom_target(${helper} DEPENDS ${out})
+    add_dependencies(${target} ${helper})
+    set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES GENERATED TRUE)
+  endif()
+  if(TARGET Pandrel::platform)
+    target_link_libraries(${target} PRIVATE Pandrel::platform)
+  endif()
+endfunction()
+
+# The packer to run and what a command that runs it depends on.
+function(_pandrel_packer out_command out_depends)
+  get_property(in_tree GLOBAL PROPERTY PANDREL_PACK_TARGET)
+  if(PANDREL_PACK_EXECUTABLE)
+    set(${out_command} ${PANDREL_PACK_EXECUTABLE} PARENT_SCOPE)
+    set(${out_depends} ${PANDREL_PACK_EXECUTABLE} PARENT_SCOPE)
+  elseif(in_tree)
+    get_property(command GLOBAL PROPERTY PANDREL_PACK_COMMAND)
+    set(${out_command} ${command} PARENT_SCOPE)
+    set(${out_depends} ${in_tree} PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "pandrel_add_archive: no packer; set PANDREL_PACK_EXECUTABLE to the "
+                        "build machine's pandrel-pack")
+  endif()
+endfunction()
+
+# Writes the cache variable's value where the packer reads it: a file that
+# changes only when the value does, readable by its owner only.
+function(_pandrel_passphrase_file variable path)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "pandrel_add_archive: PASSPHRASE_VARIABLE ${variable} is not set")
+  endif()
+  get_filename_component(dir ${path} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  file(WRITE ${path}.new "${${variable}}")
+  file(CHMOD ${path}.new PERMISSIONS OWNER_READ OWNER_WRITE)
+  file(COPY_FILE ${path}.new ${path} ONLY_IF_DIFFERENT)
+  file(REMOVE ${path}.new)
+endfunction()
+
+# The packer's `create` arguments and the files the archive depends on.
+function(_pandrel_archive_inputs out_args out_depends)
+  set(depends "")
+  if(AA_MEMBER_TABLE)
+    get_filename_component(table ${AA_MEMBER_TABLE} ABSOLUTE)
+    get_filename_component(base ${table} DIRECTORY)
+    if(AA_BASE_DIRECTORY)
+      get_filename_component(base ${AA_BASE_DIRECTORY} ABSOLUTE)
+    endif()
+    set(args --table ${table})
+    set(depends ${table})
+    file(STRINGS ${table} lines)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^[ \t]*(stored|deflated)[ \t]+([^ \t]+)")
+        list(APPEND depends ${base}/${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+  elseif(AA_DIRECTORY)
+    get_filename_component(dir ${AA_DIRECTORY} ABSOLUTE)
+    set(base ${dir})
+    set(args ${dir})
+    file(GLOB_RECURSE depends CONFIGURE_DEPENDS LIST_DIRECTORIES true ${dir}/*)
+  else()
+    set(base ${CMAKE_CURRENT_SOURCE_DIR})
+    set(args "")
+    foreach(file IN LISTS AA_FILES)
+      get_filename_component(file ${file} ABSOLUTE)
+      list(APPEND args ${file})
+      list(APPEND depends ${file})
+    endforeach()
+  endif()
+  if(AA_BASE_DIRECTORY)
+    get_filename_component(base ${AA_BASE_DIRECTORY} ABSOLUTE)
+  endif()
+  if(AA_STORE)
+    list(PREPEND args --store)
+  endif()
+  set(${out_args} --base ${base} ${args} PARENT_SCOPE)
+  set(${out_depends} ${depends} PARENT_SCOPE)
+endfunction()
+
+function(pandrel_add_archive target resource)
+  cmake_parse_arguments(AA "STORE"
+    "TYPE;BASE_DIRECTORY;PASSPHRASE_FILE;PASSPHRASE_VARIABLE;DIRECTORY;MEMBER_TABLE" "FILES"
+    ${ARGN})
+  set(sources 0)
+  foreach(kind FILES DIRECTORY MEMBER_TABLE)
+    if(AA_${kind})
+      math(EXPR sources "${sources} + 1")
+    endif()
+  endforeach()
+  if(NOT sources EQUAL 1)
+    message(FATAL_ERROR "pandrel_add_archive(${target} ${resource}): give one of FILES, "
+                        "DIRECTORY and MEMBER_TABLE")
+  endif()
+  if(AA_PASSPHRASE_FILE AND AA_PASSPHRASE_VARIABLE)
+    message(FATAL_ERROR "pandrel_add_archive(${target} ${resource}): give one of "
+                        "PASSPHRASE_FILE and PASSPHRASE_VARIABLE")
+  endif()
+  if(NOT AA_TYPE)
+    set(AA_TYPE BINARY)
+  endif()
+
+  _pandrel_packer(pack pack_depends)
+  _pandrel_archive_inputs(create_args input_depends)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/pandrel_archives/${target})
+  set(zip ${dir}/${resource}.zip)
+  set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+               COMMAND ${pack} create ${zip} ${create_args})
+  set(outputs ${zip})
+  set(embedded ${zip})
+  set(phrase "")
+  if(AA_PASSPHRASE_VARIABLE)
+    set(phrase ${dir}/${resource}.passphrase)
+    _pandrel_passphrase_file(${AA_PASSPHRASE_VARIABLE} ${phrase})
+  elseif(AA_PASSPHRASE_FILE)
+    get_filename_component(phrase ${AA_PASSPHRASE_FILE} ABSOLUTE)
+  endif()
+  if(phrase)
+    set(embedded ${dir}/${resource}.enc)
+    list(APPEND commands COMMAND ${pack} encrypt ${zip} ${embedded} --passphrase-file ${phrase})
+    list(APPEND outputs ${embedded})
+  endif()
+  add_custom_command(OUTPUT ${outputs}
+    ${commands}
+    DEPENDS ${pack_depends} ${input_depends} ${phrase}
+    COMMENT "Archive ${resource} for ${target}"
+    VERBATIM)
+
+  # A one-line script that names the archive, for either platform.
+  set(script ${dir}/${resource}.rc)
+  file(WRITE ${script}.new "${resource} ${AA_TYPE} \"${embedded}\"\n")
+  file(COPY_FILE ${script}.new ${script} ONLY_IF_DIFFERENT)
+  file(REMOVE ${script}.new)
+  _pandrel_helper_name(${target} ${resource} helper)
+  add_custom_target(${helper} DEPENDS ${outputs})
+  add_dependencies(${target} ${helper})
+  pandrel_embed_resources(${target} ${script} DEPENDS ${embedded})
+endfunction()

@@ -1,0 +1,93 @@
+// embed_folder: reads the folder "notes" that the build packed into this
+// program as the enciphered archive resource NOTES.  It deciphers it with
+// the pass phrase from the environment, lists its members and prints the
+// text lines of one of them; then the sizes of two plain resources.
+//
+//   EMBED_FOLDER_PASSPHRASE=... embed_folder [member name]
+#include "embedded/EmbeddedFile.h"
+#include "embedded/EmbeddedTextFile.h"
+#include "embedded/EmbeddedZip.h"
+#include "embedded/EncryptedEmbeddedFile.h"
+#include "embedded/Md5Digest.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void ListMembers(CEmbeddedZip& zip) {
+  ZipMemberInfo info;
+  for (int i = 0; zip.GetMemberInfo(i, &info); ++i) {
+    const bool folder = (info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    std::printf("%d %s %lu %s\n", i, folder ? "dir" : "file",
+                static_cast<unsigned long>(info.uncompressedSize), info.name);
+  }
+}
+
+// Prints the member's lines, numbered; FALSE when there is no such file.
+bool PrintLines(CEmbeddedZip& zip, const char* name) {
+  ZipMemberInfo info;
+  if (!zip.FindFirst(name, 1 /* suffix */, &info)) {
+    return false;
+  }
+  BYTE* bytes = zip.UnzipMember(info.index);
+  CEmbeddedTextFile text;
+  const bool loaded =
+      bytes != nullptr && info.uncompressedSize > 0 &&
+      text.SetText(bytes, static_cast<int>(info.uncompressedSize), ConvertNone, BomKeep);
+  std::free(bytes);
+  if (!loaded) {
+    return false;
+  }
+  char line[256];
+  std::printf("%s:\n", info.name);
+  for (int number = 1; text.GetPosition() < text.GetLength(); ++number) {
+    text.ReadLine(line, sizeof(line));
+    std::printf("%d: %s\n", number, line);
+  }
+  return true;
+}
+
+// The size of a plain resource of type TEXT, or -1.
+int PlainSize(const char* name) {
+  CEmbeddedFile file;
+  return file.Open(NULL, name, "TEXT") ? file.GetLength() : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* phrase = std::getenv("EMBED_FOLDER_PASSPHRASE");
+  if (phrase == nullptr) {
+    std::fprintf(stderr, "embed_folder: set EMBED_FOLDER_PASSPHRASE to the pass phrase\n");
+    return 2;
+  }
+  CMd5Digest digest;
+  CEncryptedEmbeddedFile file;
+  if (!file.OpenWithKey(NULL, "NOTES", "BINARY", digest.DigestString(phrase))) {
+    std::fprintf(stderr, "embed_folder: no resource NOTES\n");
+    return 1;
+  }
+  // The zip view reads the deciphered bytes in place; they stay ours.
+  const int length = file.GetLength();
+  BYTE* plain = file.DetachBuffer();
+  CEmbeddedZip zip;
+  zip.AttachBuffer(plain, length);
+  int status = 0;
+  if (zip.GetMemberCount() < 0) {
+    std::fprintf(stderr, "embed_folder: NOTES is not an archive under this pass phrase\n");
+    status = 1;
+  } else {
+    ListMembers(zip);
+    const char* name = argc > 1 ? argv[1] : "welcome.txt";
+    if (!PrintLines(zip, name)) {
+      std::fprintf(stderr, "embed_folder: no text file %s in NOTES\n", name);
+      status = 1;
+    }
+  }
+  zip.Close();
+  delete[] plain;
+  std::printf("WELCOME %d bytes, SECOND %d bytes\n", PlainSize("WELCOME"), PlainSize("SECOND"));
+  return status;
+}

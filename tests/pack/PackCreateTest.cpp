@@ -1,0 +1,157 @@
+// `create`: names, order, times and methods of the members, the same bytes
+// every time, and what it refuses.
+#include "tests/pack/PackScratch.h"
+#include "tools/pack/PackArchive.h"
+#include "tools/pack/PackCreate.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// 2021-03-04 05:06:07 UTC: odd seconds, which DOS fields round down.
+const time_t kModified = 1614834367;
+
+class PackCreate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_files.Write("site/index.txt", "hello, hello, hello, hello\n", kModified);
+    m_files.Write("site/docs/guide.txt", "read me", kModified + 60);
+    m_files.Write("site/empty.txt", "", kModified);
+    m_files.MakeFolder("site/docs", kModified + 120);
+    m_files.MakeFolder("site", kModified);
+  }
+
+  // The archive of `inputs` under `base`, read back through the engine.
+  std::vector<ZipMemberInfo> Listing(const PackCreateOptions& options, ZipBytes* bytes = nullptr) {
+    CZipWriter writer;
+    std::string error;
+    EXPECT_TRUE(PackAddInputs(options, writer, error)) << error;
+    m_archive = writer.Build();
+    if (bytes != nullptr) {
+      *bytes = m_archive;
+    }
+    std::vector<ZipMemberInfo> members;
+    EXPECT_TRUE(m_reader.Open(m_archive, "test.zip", false, error)) << error;
+    EXPECT_TRUE(m_reader.Members(members, error)) << error;
+    return members;
+  }
+  PackCreateOptions Options(const std::string& base, const std::vector<std::string>& inputs) {
+    PackCreateOptions options;
+    options.base = m_files.At(base);
+    for (const std::string& input : inputs) {
+      options.inputs.push_back(m_files.At(input));
+    }
+    return options;
+  }
+
+  CPackScratch m_files;
+  ZipBytes m_archive;
+  CPackArchive m_reader;
+};
+
+std::vector<std::string> Names(const std::vector<ZipMemberInfo>& members) {
+  std::vector<std::string> names;
+  for (const ZipMemberInfo& info : members) {
+    names.push_back(info.name);
+  }
+  return names;
+}
+
+TEST_F(PackCreate, NamesMembersUnderTheBaseSortedWithFoldersOfTheirOwn) {
+  const auto members = Listing(Options("site", {"site"}));
+  EXPECT_EQ((std::vector<std::string>{"docs/", "docs/guide.txt", "empty.txt", "index.txt"}),
+            Names(members));
+  EXPECT_NE(0u, members[0].attributes & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(0u, members[1].attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST_F(PackCreate, TakesTheFolderItselfWhenTheBaseIsAbove) {
+  EXPECT_EQ((std::vector<std::string>{"site/docs/", "site/docs/guide.txt"}),
+            Names(Listing(Options("", {"site/docs"}))));
+}
+
+TEST_F(PackCreate, SameFilesGiveTheSameBytesWhateverTheOrderGiven) {
+  ZipBytes first, second;
+  Listing(Options("site", {"site/index.txt", "site/docs"}), &first);
+  Listing(Options("site", {"site/docs", "site/index.txt", "site/index.txt"}), &second);
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(PackCreate, DeflatesByDefaultStoresOnRequestAndEmptyFilesAreStored) {
+  const auto deflated = Listing(Options("site", {"site"}));
+  EXPECT_LT(deflated[3].compressedSize, deflated[3].uncompressedSize);  // index.txt
+  EXPECT_EQ(0u, deflated[2].compressedSize);                            // empty.txt
+  PackCreateOptions store = Options("site", {"site"});
+  store.store = true;
+  const auto stored = Listing(store);
+  EXPECT_EQ(stored[3].uncompressedSize, stored[3].compressedSize);
+  ZipBytes content;
+  std::string error;
+  ASSERT_TRUE(m_reader.Unzip(stored[3], content, error)) << error;
+  EXPECT_EQ("hello, hello, hello, hello\n", std::string(content.begin(), content.end()));
+}
+
+// The engine takes the extended timestamp over the DOS fields, so the
+// listing shows the exact second; the DOS fields hold it in UTC, rounded.
+TEST_F(PackCreate, StampsEachMemberWithItsFilesTime) {
+  const auto members = Listing(Options("site", {"site"}));
+  const auto seconds = [](const ZipMemberInfo& info) {
+    const uint64_t ticks =
+        uint64_t(info.modificationTime.dwHighDateTime) << 32 | info.modificationTime.dwLowDateTime;
+    return static_cast<int64_t>(ticks / 10000000 - 11644473600ull);
+  };
+  EXPECT_EQ(kModified + 120, seconds(members[0]));
+  EXPECT_EQ(kModified + 60, seconds(members[1]));
+  EXPECT_EQ(kModified, seconds(members[3]));
+  // The first local header: time at 10, date at 12.
+  EXPECT_EQ(ZipDosTime(5, 8, 6), m_archive[10] | m_archive[11] << 8);  // docs/ at +120 s
+  EXPECT_EQ(ZipDosDate(2021, 3, 4), m_archive[12] | m_archive[13] << 8);
+}
+
+TEST(PackDosStamp, HoldsTimesToTheRangeDosCanExpress) {
+  const struct {
+    int64_t unixTime;
+    uint16_t date, time;
+  } cases[] = {
+      {0, ZipDosDate(1980, 1, 1), ZipDosTime(0, 0, 0)},
+      {315532800, ZipDosDate(1980, 1, 1), ZipDosTime(0, 0, 0)},
+      {1183111637, ZipDosDate(2007, 6, 29), ZipDosTime(10, 7, 16)},
+      {5000000000LL, ZipDosDate(2107, 12, 31), ZipDosTime(23, 59, 58)},
+  };
+  for (const auto& c : cases) {
+    uint16_t date = 0, time = 0;
+    PackDosStamp(c.unixTime, date, time);
+    EXPECT_EQ(c.date, date) << c.unixTime;
+    EXPECT_EQ(c.time, time) << c.unixTime;
+  }
+}
+
+class PackCreateRefuses : public PackCreate {
+ protected:
+  std::string Error(const PackCreateOptions& options) {
+    CZipWriter writer;
+    std::string error;
+    EXPECT_FALSE(PackAddInputs(options, writer, error));
+    return error;
+  }
+};
+
+TEST_F(PackCreateRefuses, APathOutsideTheBase) {
+  const std::string error = Error(Options("site/docs", {"site/index.txt"}));
+  EXPECT_NE(std::string::npos, error.find("index.txt: lies outside the base folder")) << error;
+}
+
+TEST_F(PackCreateRefuses, ANameThatIsNotPrintableAscii) {
+  m_files.Write("site/caf\xC3\xA9.txt", "x", kModified);
+  const std::string error = Error(Options("site", {"site"}));
+  EXPECT_NE(std::string::npos, error.find("is not printable ASCII")) << error;
+}
+
+TEST_F(PackCreateRefuses, AMissingInputNamingIt) {
+  const std::string error = Error(Options("site", {"site/missing.txt"}));
+  EXPECT_NE(std::string::npos, error.find("missing.txt: No such file or directory")) << error;
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// A fresh folder under the test framework's temporary directory, removed
+// with everything in it when the object goes.
+#pragma once
+
+#include "tools/zipwriter/ZipWriter.h"
+
+#include <ctime>
+#include <string>
+
+class CPackScratch {
+ public:
+  CPackScratch();
+  ~CPackScratch();
+  CPackScratch(const CPackScratch&) = delete;
+  CPackScratch& operator=(const CPackScratch&) = delete;
+
+  // `relative` below the folder, with '/' separators.
+  std::string At(const std::string& relative) const { return m_path + "/" + relative; }
+  // Writes a file (making its folders) and gives it `modified` as its time.
+  void Write(const std::string& relative, const std::string& text, time_t modified);
+  void MakeFolder(const std::string& relative, time_t modified);
+
+ private:
+  std::string m_path;
+};
+
+std::string PackReadText(const std::string& path);

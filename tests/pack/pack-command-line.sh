@@ -1,0 +1,98 @@
+#!/bin/sh
+# pandrel-pack run as a user runs it: create, encrypt, list under the right
+# and a wrong pass phrase, decrypt, extract; its archives read by Python's
+# zipfile and Info-ZIP's unzip when they are installed; bad input answered
+# with status 1 and one line naming the file.
+#
+#   pack-command-line.sh <pandrel-pack> <work folder>
+set -u
+pack=$1
+work=$2
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# expect_status <status> <command...>: runs it, output in $work/out and $work/err.
+expect_status() {
+  want=$1; shift
+  "$@" >"$work/out" 2>"$work/err"
+  got=$?
+  [ "$got" -eq "$want" ] || fail "$* gave status $got, not $want: $(cat "$work/err")"
+}
+
+# expect_error <text> <command...>: status 1 and one stderr line holding the text.
+expect_error() {
+  text=$1; shift
+  expect_status 1 "$@"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$*: not one line on stderr: $(cat "$work/err")"
+  grep -qF -- "$text" "$work/err" || fail "$*: stderr lacks '$text': $(cat "$work/err")"
+}
+
+rm -rf "$work" && mkdir -p "$work/site/docs" || exit 1
+cd "$work" || exit 1
+printf 'Line one.\r\nLine two.\r\n' >site/index.txt
+printf 'read me\n' >site/docs/guide.txt
+printf 'right phrase\n' >right.txt
+printf 'wrong phrase\n' >wrong.txt
+
+expect_status 0 "$pack" --help
+for word in create encrypt decrypt list extract --passphrase-file --passphrase-env --table; do
+  grep -q -- "$word" out || fail "--help does not mention $word"
+done
+expect_status 2 "$pack"
+expect_status 2 "$pack" frobnicate
+expect_status 2 "$pack" create only.zip
+expect_status 2 "$pack" encrypt a b
+expect_status 2 "$pack" list a.zip --bogus
+
+expect_status 0 "$pack" create site.zip --base site site
+expect_status 0 "$pack" create again.zip --base site site
+cmp -s site.zip again.zip || fail "the same files gave different archives"
+
+expect_status 0 "$pack" encrypt site.zip site.enc --passphrase-file right.txt
+[ $(( $(wc -c <site.enc) % 8 )) -eq 0 ] || fail "site.enc is not whole 8-byte blocks"
+cmp -s site.zip site.enc && fail "encrypt left the bytes as they were"
+
+expect_status 0 "$pack" list site.zip
+cp out plain-listing.txt
+grep -q '  dir  .*  docs/$' out || fail "list lacks the folder member: $(cat out)"
+grep -q '  file .*  docs/guide.txt$' out || fail "list lacks docs/guide.txt: $(cat out)"
+expect_status 0 "$pack" list site.enc --passphrase-file right.txt
+cmp -s out plain-listing.txt || fail "the deciphered listing differs from the plain one"
+PACK_PHRASE='right phrase' expect_status 0 "$pack" list site.enc --passphrase-env PACK_PHRASE
+cmp -s out plain-listing.txt || fail "the pass phrase from the environment gave another listing"
+expect_error "site.enc: not an archive under this pass phrase" \
+  "$pack" list site.enc --passphrase-file wrong.txt
+[ -s out ] && fail "a wrong pass phrase still listed something"
+
+expect_status 0 "$pack" decrypt site.enc back.zip --passphrase-file right.txt
+cmp -s back.zip site.zip || fail "decrypt did not give the archive back"
+
+expect_status 0 "$pack" extract site.enc unpacked --passphrase-file right.txt
+cmp -s unpacked/index.txt site/index.txt || fail "extract: index.txt differs"
+cmp -s unpacked/docs/guide.txt site/docs/guide.txt || fail "extract: docs/guide.txt differs"
+
+expect_error "missing.zip: No such file or directory" "$pack" list missing.zip
+expect_error "right.txt: not an archive" "$pack" list right.txt
+expect_error "nope.txt: No such file or directory" "$pack" list site.enc --passphrase-file nope.txt
+expect_error "lies outside the base folder" "$pack" create out.zip --base site/docs site/index.txt
+expect_error "missing: No such file or directory" "$pack" create out.zip --base site site/missing
+
+if command -v python3 >/dev/null 2>&1; then
+  python3 -m zipfile -t site.zip >/dev/null 2>&1 || fail "python3 -m zipfile -t site.zip"
+  python3 -m zipfile -l site.zip >zipfile-listing.txt 2>&1 || fail "python3 -m zipfile -l"
+  grep -q 'docs/guide.txt' zipfile-listing.txt || fail "zipfile lists no docs/guide.txt"
+  python3 -m zipfile -t back.zip >/dev/null 2>&1 || fail "python3 -m zipfile -t back.zip"
+else
+  echo "python3 not installed: zipfile checks skipped"
+fi
+if command -v unzip >/dev/null 2>&1; then
+  unzip -t site.zip >/dev/null 2>&1 || fail "unzip -t site.zip"
+  unzip -q site.zip -d by-unzip && cmp -s by-unzip/docs/guide.txt site/docs/guide.txt ||
+    fail "unzip did not give docs/guide.txt back"
+else
+  echo "unzip not installed: Info-ZIP checks skipped"
+fi
+
+[ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
+echo "pandrel-pack: all command-line checks passed"

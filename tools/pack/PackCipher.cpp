@@ -1,0 +1,107 @@
+#include "tools/pack/PackCipher.h"
+
+#include "embedded/Md5Digest.h"
+#include "embedded/XteaCipher.h"
+#include "tools/pack/PackFiles.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const size_t kBlock = 8;
+const size_t kEndRecordSize = 22;
+// An end record, its longest comment and the padding.
+const size_t kMaxRecordSpan = kEndRecordSize + 0xFFFF + kBlock;
+
+void DropLineBreak(std::string& text) {
+  if (!text.empty() && text.back() == '\n') {
+    text.pop_back();
+    if (!text.empty() && text.back() == '\r') {
+      text.pop_back();
+    }
+  }
+}
+
+ZipBytes PadToBlocks(const ZipBytes& bytes) {
+  ZipBytes padded(bytes);
+  padded.resize((bytes.size() + kBlock - 1) / kBlock * kBlock, 0);
+  return padded;
+}
+
+bool IsEndRecordAt(const ZipBytes& bytes, size_t at) {
+  return bytes[at] == 0x50 && bytes[at + 1] == 0x4B && bytes[at + 2] == 0x05 &&
+         bytes[at + 3] == 0x06;
+}
+
+bool OnlyZerosFrom(const ZipBytes& bytes, size_t from) {
+  for (size_t i = from; i < bytes.size(); ++i) {
+    if (bytes[i] != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PackReadPassPhrase(const std::string& file, const std::string& variable,
+                        std::string& passPhrase, std::string& error) {
+  if (!variable.empty()) {
+    const char* value = std::getenv(variable.c_str());
+    if (value == nullptr) {
+      error = "environment variable " + variable + ": not set";
+      return false;
+    }
+    passPhrase = value;
+    return true;
+  }
+  ZipBytes bytes;
+  if (!PackReadFile(file, bytes, error)) {
+    return false;
+  }
+  passPhrase.assign(bytes.begin(), bytes.end());
+  DropLineBreak(passPhrase);
+  return true;
+}
+
+void PackMakeKey(const std::string& passPhrase, unsigned char key[16]) {
+  CMd5Digest digest;
+  digest.Update(passPhrase.data(), static_cast<int>(passPhrase.size()));
+  std::memcpy(key, digest.Final(), 16);
+}
+
+ZipBytes PackEncipher(const ZipBytes& plain, const unsigned char key[16]) {
+  const ZipBytes padded = PadToBlocks(plain);
+  ZipBytes cipher(padded.size());
+  for (size_t offset = 0; offset < padded.size(); offset += kBlock) {
+    XteaEncipherBlock(key, &padded[offset], &cipher[offset]);
+  }
+  return cipher;
+}
+
+ZipBytes PackDecipher(const ZipBytes& cipher, const unsigned char key[16]) {
+  const ZipBytes padded = PadToBlocks(cipher);
+  ZipBytes plain(padded.size());
+  XteaDecipherBlocks(key, padded.data(), plain.data(), static_cast<DWORD>(padded.size() / kBlock));
+  return plain;
+}
+
+void PackTrimZipPadding(ZipBytes& bytes) {
+  if (bytes.size() < kEndRecordSize) {
+    return;
+  }
+  // The record (with its comment) ends less than a block before the end, and
+  // only zeros follow it.
+  const size_t lowest = bytes.size() > kMaxRecordSpan ? bytes.size() - kMaxRecordSpan : 0;
+  for (size_t at = bytes.size() - kEndRecordSize + 1; at-- > lowest;) {
+    if (!IsEndRecordAt(bytes, at)) {
+      continue;
+    }
+    const size_t end = at + kEndRecordSize + (bytes[at + 20] | bytes[at + 21] << 8);
+    if (end <= bytes.size() && bytes.size() - end < kBlock && OnlyZerosFrom(bytes, end)) {
+      bytes.resize(end);
+    }
+    return;
+  }
+}

@@ -1,0 +1,26 @@
+// The encipherment that CEncryptedEmbeddedFile::OpenWithKey undoes: the
+// bytes padded with zeros to whole 8-byte blocks, each block XTEA-enciphered
+// on its own under the MD5 digest of the pass phrase.
+#pragma once
+
+#include "tools/zipwriter/ZipWriter.h"
+
+#include <string>
+
+// The pass phrase from a file (its whole content less one line break at its
+// end) or from the named environment variable.  Exactly one of the two is
+// given; the phrase itself never passes through a command line.
+bool PackReadPassPhrase(const std::string& file, const std::string& variable,
+                        std::string& passPhrase, std::string& error);
+
+// The 16-byte key: the MD5 digest of the pass phrase's bytes.
+void PackMakeKey(const std::string& passPhrase, unsigned char key[16]);
+
+ZipBytes PackEncipher(const ZipBytes& plain, const unsigned char key[16]);
+// Deciphers whole blocks; a trailing part block is deciphered as if zeros
+// followed it, as the library does.
+ZipBytes PackDecipher(const ZipBytes& cipher, const unsigned char key[16]);
+
+// When `bytes` end in a ZIP end record followed by nothing but the zeros of
+// the last block, cuts those zeros off; otherwise leaves the bytes alone.
+void PackTrimZipPadding(ZipBytes& bytes);

@@ -1,0 +1,25 @@
+// `create`: an archive of files and folders, the same bytes for the same
+// inputs.  Members are named relative to a base folder with '/' separators,
+// sorted by name, folders as members of their own, each stamped with its
+// file's modification time (DOS fields in UTC, and an extended timestamp).
+#pragma once
+
+#include "tools/zipwriter/ZipWriter.h"
+
+#include <string>
+#include <vector>
+
+struct PackCreateOptions {
+  std::vector<std::string> inputs;  // files and folders (folders with all they hold)
+  std::string base;                 // empty: the current folder
+  bool store = false;               // store every file instead of deflating it
+};
+
+// Adds the members for `options` to `writer`.  Refuses (FALSE, `error` naming
+// the path and the reason) an input that cannot be read, one outside the
+// base, and a name the engine would not read back as written.
+bool PackAddInputs(const PackCreateOptions& options, CZipWriter& writer, std::string& error);
+
+// The DOS date and time fields of a Unix time, in UTC, held to the range
+// DOS can express.
+void PackDosStamp(int64_t unixTime, uint16_t& dosDate, uint16_t& dosTime);

@@ -1,0 +1,16 @@
+// Whole-file reads and writes for the packer.  Failures come back as one
+// line of text that names the file and the reason.
+#pragma once
+
+#include "tools/zipwriter/ZipWriter.h"
+
+#include <string>
+
+// Reads the whole of `path` into `bytes`.
+bool PackReadFile(const std::string& path, ZipBytes& bytes, std::string& error);
+// Writes `bytes` as the whole of `path`, replacing it; with `privateMode`
+// the file is readable by its owner only.
+bool PackWriteFile(const std::string& path, const ZipBytes& bytes, std::string& error,
+                   bool privateMode = false);
+// "<path>: <reason of errno>".
+std::string PackSystemError(const std::string& path);

@@ -1,0 +1,40 @@
+// A subcommand's arguments split into positional ones, options with a
+// value and flags, against the options the subcommand knows.
+#pragma once
+
+#include "tools/pack/PackCommands.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class CPackOptions {
+ public:
+  // `valued` and `flags` list the known option names ("--base").  FALSE,
+  // with `error` saying why, for an unknown option or a missing value.
+  bool Parse(const PackArgs& args, const std::set<std::string>& valued,
+             const std::set<std::string>& flags, std::string& error);
+
+  bool Has(const std::string& name) const {
+    return m_values.count(name) != 0 || m_flags.count(name) != 0;
+  }
+  std::string Value(const std::string& name) const;
+  const std::vector<std::string>& Positional() const { return m_positional; }
+
+ private:
+  std::vector<std::string> m_positional;
+  std::map<std::string, std::string> m_values;
+  std::set<std::string> m_flags;
+};
+
+// The options that give the pass phrase.
+extern const std::set<std::string> kPackPassPhraseOptions;
+// How many of the pass phrase options are given (0 to 2).
+int PackPassPhraseOptionCount(const CPackOptions& options);
+// Reads the pass phrase the options name; FALSE (with `error`) when none or
+// both are given, or it cannot be read.
+bool PackPassPhraseFromOptions(const CPackOptions& options, std::string& passPhrase,
+                               std::string& error);
+// Prints "pandrel-pack: <error>" and returns `status`.
+int PackFail(const std::string& error, int status = 1);

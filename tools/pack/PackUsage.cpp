@@ -1,0 +1,58 @@
+#include "tools/pack/PackCommands.h"
+
+const char* PackUsage() {
+  return R"(usage: pandrel-pack <command> [options]
+
+Makes and reads the archives that the Pandrel library reads from a program's
+resources: CEmbeddedZip reads an archive, CEncryptedEmbeddedFile deciphers one.
+
+  create <out.zip> [--store|--deflate] [--base <dir>] <files or folders>...
+      Writes a ZIP archive of the files and folders (folders with everything
+      in them).  Members are named relative to the base folder (default: the
+      current folder) with '/' separators, sorted by name; folders are members
+      of their own.  Each member carries its file's modification time, in the
+      DOS fields (UTC) and in an extended timestamp.  Files are deflated
+      (--deflate, the default) or stored (--store); empty files are stored.
+      The same files give the same bytes.  Refused: a path outside the base,
+      and a name that is not printable ASCII or holds '\' or ':'.
+
+  create <out.zip> --table <members.txt> [--base <dir>]
+      Writes the members listed in the table, in its order, their bytes read
+      from files in the base folder (default: the table's folder).  Lines:
+        # a comment
+        time 2007-06-29 10:07:16 ntfs   members below: this time in the DOS
+                                        fields and an NTFS block (central
+                                        header), as Windows zip tools write
+        dir      -          docs/       a folder member
+        stored   a.txt      docs/a.txt  a file member, stored
+        deflated a.txt      docs/b.txt  a file member, deflated
+      Without a time line members take their files' times, as above.
+
+  encrypt <in> <out> <pass phrase option>
+      Pads <in> with zero bytes to whole 8-byte blocks and enciphers each
+      block with XTEA under the MD5 digest of the pass phrase: exactly what
+      CEncryptedEmbeddedFile::OpenWithKey deciphers with that digest.
+
+  decrypt <in> <out> <pass phrase option>
+      Deciphers; when the result is a ZIP archive, the zero padding after its
+      end record is cut off again.
+
+  list <archive> [<pass phrase option>]
+      Lists the members as the library's zip reader engine sees them: index,
+      kind (dir or file), size, modification time (UTC) and name.  With a pass
+      phrase the archive is deciphered first; a wrong pass phrase is reported
+      as "not an archive under this pass phrase".
+
+  extract <archive> <dir> [<pass phrase option>]
+      Writes every member under <dir>, with its time.  Refuses, before
+      writing anything, a member whose name would lead out of <dir>.
+
+Pass phrase options (the pass phrase never goes on a command line):
+  --passphrase-file <file>   the file's content, less one line break at its end
+  --passphrase-env <name>    the value of the environment variable <name>
+
+Exit status: 0 done; 1 bad input (a missing or unreadable file, an archive
+that is not one, a member the engine refuses), with one line on stderr that
+names the file and the reason; 2 a usage error.
+)";
+}
