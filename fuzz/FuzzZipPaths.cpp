@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -109,10 +111,19 @@ void ExpectNothingOutside(const Layout& l) {
   Check(Names(l.trap).empty());
 }
 
-// No "~zip*.tmp" anywhere under `directory`; links are not followed.
+// Whether `name` (a last path component) has the form of the engine's
+// temporary files, "~zip" and eight hexadecimal digits and ".tmp".
+bool IsTemporaryName(const std::string& name) {
+  if (name.size() != 16 || name.compare(0, 4, "~zip") != 0 || name.compare(12, 4, ".tmp") != 0)
+    return false;
+  return std::all_of(name.begin() + 4, name.begin() + 12,
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// No temporary file anywhere under `directory`; links are not followed.
 void ExpectNoTemporary(const std::string& directory) {
   for (const std::string& name : Names(directory)) {
-    Check(name.compare(0, 4, "~zip") != 0);
+    Check(!IsTemporaryName(name));
     const std::string path = directory + "/" + name;
     struct stat info;
     if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) ExpectNoTemporary(path);
@@ -136,6 +147,11 @@ void ExtractToName(const Layout& l, ZipHandle* handle, int index, const ZipMembe
   if (length > 0 && info.name[length - 1] != '/' && info.name[length - 1] != '\\' &&
       ZipIsContainedPath(info.name))
     target = info.name;
+  // A member may be named like a temporary file; its file would then look
+  // like one left behind.
+  const size_t slash = target.find_last_of("/\\");
+  if (IsTemporaryName(slash == std::string::npos ? target : target.substr(slash + 1)))
+    target = "member-" + std::to_string(index);
   // The engine takes '\' as a separator too.
   std::string full = l.base + "/" + target;
   for (char& c : full) {
