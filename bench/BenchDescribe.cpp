@@ -1,6 +1,7 @@
 // (1) Open an archive held in memory and describe every member in index
 // order: the engine, libzip (zip_stat_index) and libarchive (its seekable
-// zip reader over memory).
+// zip reader over memory).  The engine also in reverse and in scattered
+// order, which must cost no more per member than index order.
 #include <archive.h>
 #include <archive_entry.h>
 #include <benchmark/benchmark.h>
@@ -29,6 +30,30 @@ int OursList(const ZipBytes& archive, std::string* last) {
   for (int i = 0; i < count; ++i) seen += ZipGetMember(handle, i, &info) == ZipSuccess;
   benchmark::DoNotOptimize(info);
   if (last != nullptr) *last = info.name;
+  ZipCloseArchive(handle);
+  return seen;
+}
+
+// Member k of the listing in each order; the stride is prime and no factor
+// of the member counts used, so it visits every member once.
+int ReverseOrder(int k, int count) { return count - 1 - k; }
+int ScatteredOrder(int k, int count) { return static_cast<int>((7919LL * k) % count); }
+
+template <int (*Order)(int, int)>
+int OursListInOrder(const ZipBytes& archive, std::string* last) {
+  ZipHandle* handle =
+      ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
+  if (handle == nullptr) return -1;
+  ZipMemberInfo info;
+  ZipGetMember(handle, -1, &info);
+  const int count = info.index;
+  int seen = 0;
+  for (int k = 0; k < count; ++k) {
+    const int i = Order(k, count);
+    seen += ZipGetMember(handle, i, &info) == ZipSuccess;
+    if (last != nullptr && i == count - 1) *last = info.name;
+  }
+  benchmark::DoNotOptimize(info);
   ZipCloseArchive(handle);
   return seen;
 }
@@ -90,11 +115,21 @@ void RegisterDescribe(std::vector<Ratio>& ratios) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((base + "libarchive").c_str(), Describe, LibarchiveList, members)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((base + "ours-reverse").c_str(), Describe,
+                                 OursListInOrder<ReverseOrder>, members)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((base + "ours-scattered").c_str(), Describe,
+                                 OursListInOrder<ScatteredOrder>, members)
+        ->Unit(benchmark::kMicrosecond);
     ratios.push_back({"describe " + std::to_string(members) + ": ours / libzip per member",
                       base + "ours", base + "libzip", 0.4, true});
     ratios.push_back({"describe " + std::to_string(members) + ": ours / libarchive per member",
                       base + "ours", base + "libarchive", 0, true});
   }
+  for (const char* order : {"reverse", "scattered"})
+    ratios.push_back({std::string("describe 10000: ours in ") + order + " / in index order",
+                      std::string("describe/10000/ours-") + order, "describe/10000/ours", 1.25,
+                      true});
   ratios.push_back({"describe: ours per member at 65535 / at 1000 (flat)", "describe/65535/ours",
                     "describe/1000/ours", 1.25, true, 1000.0 / 65535.0});
 }

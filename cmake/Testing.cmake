@@ -6,10 +6,18 @@ enable_testing()
 include(GoogleTest)
 
 if(CMAKE_CROSSCOMPILING)
+  # No GoogleTest is built for the target: build it from its sources, which
+  # Debian's googletest package puts in /usr/src/googletest.
+  find_path(PANDREL_GOOGLETEST_SOURCE_DIR googletest/include/gtest/gtest.h
+            PATHS /usr/src/googletest NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+            DOC "GoogleTest source folder, built for the target in a cross build")
+  if(NOT PANDREL_GOOGLETEST_SOURCE_DIR)
+    message(FATAL_ERROR "GoogleTest sources not found: set PANDREL_GOOGLETEST_SOURCE_DIR")
+  endif()
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_subdirectory(${PANDREL_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   if(NOT TARGET GTest::gtest_main)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
@@ -37,7 +45,10 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
+# Test programs include the helpers of their own layer's folder by their
+# repository spelling ("tests/zipreader/TestFiles.h").
 function(pandrel_add_test target)
+  pandrel_private_headers(${target} tests)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
     # The programs share one display, its mouse pointer, focus and clipboard:

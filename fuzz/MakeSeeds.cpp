@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "embedded/XteaCipher.h"
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 
 namespace {
 
@@ -125,10 +125,17 @@ int main(int argc, char** argv) {
   for (const Seed& seed : archives)
     enciphered.push_back({seed.name + ".enc", keyBytes + '\0' + Encipher(seed.bytes, key)});
 
+  // The CRC fuzzer reads a starting value and a split byte before its data.
+  std::vector<Seed> checksummed;
+  for (const Seed& seed : archives)
+    checksummed.push_back(
+        {seed.name + ".crc", std::string("\xFF\xFF\xFF\xFF\x40", 5) + seed.bytes});
+
   const bool ok = WriteFolder(out + "/fuzz_zip_memory", archives) &&
                   WriteFolder(out + "/fuzz_embedded_zip", patterned) &&
                   WriteFolder(out + "/fuzz_text_file", Texts()) &&
-                  WriteFolder(out + "/fuzz_decrypt", enciphered);
+                  WriteFolder(out + "/fuzz_decrypt", enciphered) &&
+                  WriteFolder(out + "/fuzz_crc32", checksummed);
   if (!ok) fprintf(stderr, "cannot write the seeds under %s\n", out.c_str());
   return ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "zipreader/ZipCentralDirectory.h"
 
+#include "zipreader/ZipMemberReader.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -152,7 +154,41 @@ int32_t ReadCurrent(ZipArchiveState* state) {
   const int32_t result =
       ReadCentralHeader(state, &state->currentEntry, &state->currentLocalOffset, nullptr);
   state->currentValid = result == ReaderOk;
+  if (state->currentValid) {
+    RememberHeaderPosition(&state->headerPositions, static_cast<DWORD>(state->currentIndex),
+                           state->currentHeaderPos, state->memberCount);
+  }
   return result;
+}
+
+// Makes remembered header `index` current.
+void JumpToMember(ZipArchiveState* state, DWORD index) {
+  state->currentHeaderPos = state->headerPositions.positions[index];
+  state->currentIndex = static_cast<int32_t>(index);
+  ReadCurrent(state);
+}
+
+// Moves the walk as near to `index` as the remembered headers allow,
+// without passing it: reading a header again gives what it gave the first
+// time, so the walk from there ends where a walk from the first would.
+void MoveToward(ZipArchiveState* state, int32_t index) {
+  if (index < 0) {
+    RewindToFirstMember(state);
+    return;
+  }
+  const DWORD known = state->headerPositions.count;
+  const DWORD nearest = known == 0 ? 0 : (DWORD(index) < known ? DWORD(index) : known - 1);
+  if (index < state->currentIndex) {
+    if (known == 0) {
+      RewindToFirstMember(state);
+    } else {
+      JumpToMember(state, nearest);
+    }
+  } else if (known > 0 && int32_t(nearest) > state->currentIndex) {
+    // Forward only: the current member is at least as near, and a damaged
+    // one must stop the walk without being read again.
+    JumpToMember(state, nearest);
+  }
 }
 
 }  // namespace
@@ -223,6 +259,19 @@ ZipArchiveState* OpenCentralDirectory(ZipSource* source, int32_t* status) {
   return state;
 }
 
+int32_t CloseCentralDirectory(ZipArchiveState* state) {
+  if (state == nullptr) {
+    return ReaderBadParameter;
+  }
+  if (state->openMember != nullptr) {
+    EndMemberRead(state);
+  }
+  CloseZipSource(state->source);
+  FreeHeaderPositions(&state->headerPositions);
+  std::free(state);
+  return ReaderOk;
+}
+
 int32_t RewindToFirstMember(ZipArchiveState* state) {
   if (state == nullptr) {
     return ReaderBadParameter;
@@ -247,8 +296,8 @@ int32_t StepToNextMember(ZipArchiveState* state) {
 }
 
 bool PositionOnMember(ZipArchiveState* state, int32_t index) {
-  if (index < state->currentIndex) {
-    RewindToFirstMember(state);
+  if (index != state->currentIndex) {
+    MoveToward(state, index);
   }
   while (state->currentIndex < index) {
     if (StepToNextMember(state) != ReaderOk) {

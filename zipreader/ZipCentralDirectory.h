@@ -1,9 +1,11 @@
 // The archive-wide structures: finds and checks the end of central
 // directory record, works out where the archive begins in its source, and
 // walks the central directory one header at a time, keeping exactly one
-// member current (no table of headers is built).
+// member current.  Each header's position is remembered as the walk first
+// passes it, so that a member already passed is reached directly.
 #pragma once
 
+#include "zipreader/ZipHeaderPositions.h"
 #include "zipreader/ZipSource.h"
 
 // Results of the central directory and member readers: 0 or negative.  The
@@ -56,8 +58,9 @@ struct ZipArchiveState {
   DWORD directorySize;
   DWORD directoryOffset;  // archive-relative
   ZipCentralEntry currentEntry;
-  DWORD currentLocalOffset;     // archive-relative
-  ZipMemberReader* openMember;  // set and cleared by the member reader
+  DWORD currentLocalOffset;            // archive-relative
+  ZipMemberReader* openMember;         // set and cleared by the member reader
+  ZipHeaderPositions headerPositions;  // of the headers walked so far
 };
 
 // Where the variable parts of a central header go; any pointer may be null.
@@ -77,10 +80,15 @@ DWORD LocateEndRecord(ZipSource* source);
 // ReaderIoError, ReaderBadArchive, or ZipInvalidArgument for a null source.
 // On success member 0 is current (or currentValid is false).
 ZipArchiveState* OpenCentralDirectory(ZipSource* source, int32_t* status);
+// Ends any open member read, closes the source, frees the state.  0, or
+// ReaderBadParameter for null.
+int32_t CloseCentralDirectory(ZipArchiveState* state);
 int32_t RewindToFirstMember(ZipArchiveState* state);
 int32_t StepToNextMember(ZipArchiveState* state);
-// True when member `index` is current and valid; walks forward, rewinding
-// first for an earlier member.
+// True when member `index` is current and valid.  Starts from the nearest
+// remembered header at or before `index` (or the current one, when that is
+// nearer), rewinding to the first for an earlier member when none is
+// remembered, and walks forward from there.
 bool PositionOnMember(ZipArchiveState* state, int32_t index);
 // Reads the current member's central header again.  A name or comment that
 // fits gets a terminator; a longer one is cut to the buffer and left

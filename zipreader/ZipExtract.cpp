@@ -44,6 +44,49 @@ void CreateTargetDirectories(const char* basePath, const char* target) {
   }
 }
 
+// The output of a file extraction: the caller's handle, or the named file
+// created (after its directories) with the member's attributes.
+HANDLE OpenOutput(const char* basePath, const ZipMemberInfo& info, void* target, int32_t kind) {
+  if (kind != ZipIoFileName) {
+    return target;
+  }
+  const char* name = static_cast<const char*>(target);
+  CreateTargetDirectories(basePath, name);
+  return CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, info.attributes, nullptr);
+}
+
+// Reads the current member through and writes it out piece by piece; false
+// when reading, writing or the CRC-32 check fails.
+bool CopyMember(ZipArchiveState* state, HANDLE output) {
+  BeginMemberRead(state);
+  BYTE buffer[kCopySize];
+  bool failed = false;
+  for (;;) {
+    const int32_t count = ReadMemberData(state, buffer, kCopySize);
+    if (count <= 0) {
+      failed = count < 0;
+      break;
+    }
+    DWORD written = 0;
+    if (!WriteFile(output, buffer, static_cast<DWORD>(count), &written, nullptr)) {
+      failed = true;
+      break;
+    }
+  }
+  // The CRC-32 is known once the read ends; a mismatch is a failure too.
+  return EndMemberRead(state) != ReaderCrcMismatch && !failed;
+}
+
+// Gives a complete disk file the member's times; closes a file we created.
+void FinishOutput(const ZipMemberInfo& info, HANDLE output, int32_t kind, bool copied) {
+  if (copied && GetFileType(output) == FILE_TYPE_DISK) {
+    SetFileTime(output, &info.creationTime, &info.accessTime, &info.modificationTime);
+  }
+  if (kind == ZipIoFileName) {
+    CloseHandle(output);
+  }
+}
+
 }  // namespace
 
 bool IsContainedPath(const char* path) {
@@ -139,39 +182,11 @@ ZipStatus ZipArchive::ExtractToFile(int32_t index, void* target, int32_t kind) {
     }
     return ZipSuccess;
   }
-  HANDLE output = target;
-  if (kind == ZipIoFileName) {
-    const char* name = static_cast<const char*>(target);
-    CreateTargetDirectories(basePath, name);
-    output = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, info.attributes, nullptr);
-  }
+  const HANDLE output = OpenOutput(basePath, info, target, kind);
   if (output == INVALID_HANDLE_VALUE) {
     return ZipFileNotOpened;
   }
-  BeginMemberRead(state);
-  BYTE buffer[kCopySize];
-  bool failed = false;
-  for (;;) {
-    const int32_t count = ReadMemberData(state, buffer, kCopySize);
-    if (count <= 0) {
-      failed = count < 0;
-      break;
-    }
-    DWORD written = 0;
-    if (!WriteFile(output, buffer, static_cast<DWORD>(count), &written, nullptr)) {
-      failed = true;
-      break;
-    }
-  }
-  // The CRC-32 is known once the read ends; a mismatch is a failure too.
-  if (EndMemberRead(state) == ReaderCrcMismatch) {
-    failed = true;
-  }
-  if (!failed && GetFileType(output) == FILE_TYPE_DISK) {
-    SetFileTime(output, &info.creationTime, &info.accessTime, &info.modificationTime);
-  }
-  if (kind == ZipIoFileName) {
-    CloseHandle(output);
-  }
-  return failed ? ZipWriteError : ZipSuccess;
+  const bool copied = CopyMember(state, output);
+  FinishOutput(info, output, kind, copied);
+  return copied ? ZipSuccess : ZipWriteError;
 }

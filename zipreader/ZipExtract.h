@@ -2,7 +2,7 @@
 // (ZipArchive::Extract), and the directory creation it needs.
 #pragma once
 
-#include "zipreader/ZipArchiveObject.h"
+#include "zipreader/ZipArchiveHandle.h"
 
 // True for a relative path that stays under the directory it is joined to:
 // not starting with '/' or '\', holding no ':' (drive letters, streams) and

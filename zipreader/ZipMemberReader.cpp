@@ -3,39 +3,33 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "zipreader/ZipCrc32.h"
+
 namespace {
 
 const DWORD kLocalSignature = 0x04034B50;
 const DWORD kLocalHeaderSize = 30;
 const DWORD kInputSize = 16384;
-// Output is produced and checked in pieces, so that the CRC runs over bytes
-// still in the cache.  Inflate pieces are larger: every inflate call ends by
-// copying up to 32 KB of its output into zlib's window.
-const DWORD kCopyPiece = 65536;
+// Inflated output is checked in pieces, so that the CRC runs over bytes
+// still in the cache; pieces are large, as every inflate call ends by
+// copying up to 32 KB of its output into zlib's window.  Stored data is
+// copied and checked in one pass, so it needs no pieces.
 const DWORD kInflatePiece = 262144;
 
 DWORD Smaller(DWORD a, DWORD b) { return a < b ? a : b; }
 
 // Makes the next compressed bytes available to the reader: in place for a
-// memory source, through inputBuffer for a handle.
+// memory block (all that is left of the member at once), through the
+// source's own buffer for a handle.
 bool Refill(ZipMemberReader* reader) {
   const DWORD want = Smaller(reader->compressedLeft, kInputSize);
-  const DWORD position = reader->bytesBefore + reader->dataPos;
   DWORD available = 0;
-  const BYTE* bytes = ZipSourceInPlace(reader->source, position, &available);
-  DWORD taken = want;
-  if (!reader->source->isHandle) {
-    if (bytes == nullptr || available < want) {
-      return false;
-    }
-    taken = Smaller(reader->compressedLeft, available);
-  } else {
-    if (ZipSourceSeek(reader->source, static_cast<LONG>(position), 0) != 0 ||
-        ZipSourceRead(reader->inputBuffer, want, 1, reader->source) != 1) {
-      return false;
-    }
-    bytes = reader->inputBuffer;
+  const BYTE* bytes =
+      reader->source->Fetch(reader->bytesBefore + reader->dataPos, want, &available);
+  if (bytes == nullptr) {
+    return false;
   }
+  const DWORD taken = Smaller(reader->compressedLeft, available);
   reader->dataPos += taken;
   reader->compressedLeft -= taken;
   reader->stream.next_in = const_cast<Bytef*>(bytes);
@@ -44,22 +38,25 @@ bool Refill(ZipMemberReader* reader) {
 }
 
 void Checksum(ZipMemberReader* reader, const BYTE* bytes, DWORD count) {
-  reader->crcSoFar = static_cast<DWORD>(crc32(reader->crcSoFar, bytes, count));
+  reader->crcSoFar = ZipCrc32(reader->crcSoFar, bytes, count);
   reader->uncompressedLeft -= count;
 }
 
-// One piece of stored data; the count copied (0 when the data ran out).
+// One piece of stored data, copied and checked while it is in the cache;
+// the count copied (0 when the data ran out).  The CRC runs over the bytes
+// where they were read, so that its speed does not depend on the alignment
+// of the caller's buffer.
 DWORD CopyStored(ZipMemberReader* reader, BYTE* out, DWORD room) {
   z_stream& s = reader->stream;
   const DWORD k = Smaller(room, s.avail_in);
   if (k == 0) {
     return 0;
   }
-  std::memcpy(out, s.next_in, k);
+  reader->crcSoFar = ZipCrc32Copy(reader->crcSoFar, out, s.next_in, k);
+  reader->uncompressedLeft -= k;
   s.next_in += k;
   s.avail_in -= k;
   s.total_out += k;
-  Checksum(reader, out, k);
   return k;
 }
 
@@ -154,11 +151,6 @@ int32_t BeginMemberRead(ZipArchiveState* state) {
   if (reader == nullptr) {
     return ReaderNoMemory;
   }
-  reader->inputBuffer = static_cast<BYTE*>(std::malloc(kInputSize));
-  if (reader->inputBuffer == nullptr) {
-    std::free(reader);
-    return ReaderNoMemory;
-  }
   const ZipCentralEntry& central = state->currentEntry;
   reader->localExtraOffset = extraOffset;
   reader->localExtraLength = extraLength;
@@ -181,9 +173,6 @@ int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length) {
     return ReaderBadParameter;
   }
   ZipMemberReader* reader = state->openMember;
-  if (reader->inputBuffer == nullptr) {
-    return ReaderEndOfList;
-  }
   // The count is returned as a signed number: deliver at most 2^31 - 1.
   const DWORD want = Smaller(Smaller(length, reader->uncompressedLeft), 0x7FFFFFFF);
   if (length > 0 && want == 0 && reader->method != 0 && !reader->streamEnded) {
@@ -195,7 +184,7 @@ int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length) {
     if (reader->stream.avail_in == 0 && reader->compressedLeft > 0 && !Refill(reader)) {
       return ReaderIoError;
     }
-    const DWORD room = Smaller(want - count, reader->method == 0 ? kCopyPiece : kInflatePiece);
+    const DWORD room = reader->method == 0 ? want - count : Smaller(want - count, kInflatePiece);
     if (reader->method == 0) {
       const DWORD k = CopyStored(reader, out + count, room);
       count += k;
@@ -230,23 +219,10 @@ int32_t EndMemberRead(ZipArchiveState* state) {
   const int32_t result = reader->uncompressedLeft == 0 && reader->crcSoFar != reader->crcExpected
                              ? ReaderCrcMismatch
                              : ReaderOk;
-  std::free(reader->inputBuffer);
   if (reader->inflateReady) {
     inflateEnd(&reader->stream);
   }
   std::free(reader);
   state->openMember = nullptr;
   return result;
-}
-
-int32_t CloseCentralDirectory(ZipArchiveState* state) {
-  if (state == nullptr) {
-    return ReaderBadParameter;
-  }
-  if (state->openMember != nullptr) {
-    EndMemberRead(state);
-  }
-  CloseZipSource(state->source);
-  std::free(state);
-  return ReaderOk;
 }

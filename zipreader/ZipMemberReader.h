@@ -2,7 +2,8 @@
 // header against its central header, delivers its uncompressed bytes in
 // pieces of the caller's choosing (stored data copied, deflated data
 // inflated with zlib) while keeping a CRC-32 of them, and ends the read with
-// the CRC check.  Also closes an archive state, ending its open read first.
+// the CRC check.  Compressed bytes come from the source's Fetch: in place
+// from a memory block, through the source's buffer from a handle.
 #pragma once
 
 #include "zipreader/ZipCentralDirectory.h"
@@ -11,8 +12,7 @@
 
 // The member open for reading; at most one per archive (state->openMember).
 struct ZipMemberReader {
-  BYTE* inputBuffer;  // 16384 bytes of compressed data from a handle source
-  z_stream stream;
+  z_stream stream;         // next_in points into what the source fetched
   DWORD dataPos;           // archive-relative position of the next compressed byte
   BOOL inflateReady;       // inflateEnd is owed
   DWORD localExtraOffset;  // archive-relative
@@ -46,6 +46,3 @@ int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length);
 // Ends the read: ReaderCrcMismatch when the member was delivered whole and
 // its CRC-32 differs, else 0; ReaderBadParameter with no member open.
 int32_t EndMemberRead(ZipArchiveState* state);
-// Ends any open read, closes the source, frees the state.  0, or
-// ReaderBadParameter for null.
-int32_t CloseCentralDirectory(ZipArchiveState* state);

@@ -1,9 +1,11 @@
 #include "zipreader/ZipSource.h"
 
 #include "zipreader/ZipCentralDirectory.h"
+#include "zipreader/ZipHandleSource.h"
+#include "zipreader/ZipMemorySource.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -26,6 +28,19 @@ bool OpenHandle(const void* source, int32_t kind, HANDLE* handle, int32_t* statu
   return true;
 }
 
+ZipSource* OpenHandleSource(const void* source, int32_t kind, int32_t* status) {
+  HANDLE handle = nullptr;
+  if (!OpenHandle(source, kind, &handle, status)) {
+    return nullptr;
+  }
+  ZipSource* zs = new (std::nothrow) ZipHandleSource(handle);
+  if (zs == nullptr) {
+    CloseHandle(handle);
+    *status = ReaderNoMemory;
+  }
+  return zs;
+}
+
 }  // namespace
 
 ZipSource* OpenZipSource(const void* source, DWORD length, int32_t kind, int32_t* status) {
@@ -38,29 +53,12 @@ ZipSource* OpenZipSource(const void* source, DWORD length, int32_t kind, int32_t
     return nullptr;
   }
   *status = ZipSuccess;
-  HANDLE handle = nullptr;
-  if (kind != ZipIoMemory && !OpenHandle(source, kind, &handle, status)) {
-    return nullptr;
+  if (kind != ZipIoMemory) {
+    return OpenHandleSource(source, kind, status);
   }
-  ZipSource* zs = static_cast<ZipSource*>(std::calloc(1, sizeof(ZipSource)));
+  ZipSource* zs = new (std::nothrow) ZipMemorySource(static_cast<const BYTE*>(source), length);
   if (zs == nullptr) {
-    if (kind != ZipIoMemory) {
-      CloseHandle(handle);
-    }
     *status = ReaderNoMemory;
-    return nullptr;
-  }
-  if (kind == ZipIoMemory) {
-    zs->canSeek = true;
-    zs->memory = static_cast<const BYTE*>(source);
-    zs->memorySize = length;
-    return zs;
-  }
-  zs->isHandle = true;
-  zs->handle = handle;
-  zs->canSeek = GetFileType(handle) == FILE_TYPE_DISK;
-  if (zs->canSeek) {
-    zs->startOffset = SetFilePointer(handle, 0, nullptr, FILE_CURRENT);
   }
   return zs;
 }
@@ -69,83 +67,30 @@ int32_t CloseZipSource(ZipSource* source) {
   if (source == nullptr) {
     return -1;
   }
-  if (source->isHandle) {
-    CloseHandle(source->handle);
-  }
-  std::free(source);
+  delete source;
   return 0;
 }
 
-LONG ZipSourceTell(ZipSource* source) {
-  if (!source->isHandle) {
-    return source->memoryPos;
-  }
-  if (!source->canSeek) {
-    return 0;
-  }
-  return static_cast<LONG>(SetFilePointer(source->handle, 0, nullptr, FILE_CURRENT) -
-                           source->startOffset);
-}
+LONG ZipSourceTell(ZipSource* source) { return source->Tell(); }
 
 int32_t ZipSourceSeek(ZipSource* source, LONG offset, int32_t origin) {
-  if (!source->isHandle) {
-    // Unsigned arithmetic: a hostile offset wraps instead of overflowing.
-    const DWORD delta = static_cast<DWORD>(offset);
-    if (origin == 0) {
-      source->memoryPos = offset;
-    } else if (origin == 1) {
-      source->memoryPos = static_cast<LONG>(static_cast<DWORD>(source->memoryPos) + delta);
-    } else if (origin == 2) {
-      source->memoryPos = static_cast<LONG>(source->memorySize + delta);
-    }
-    return 0;
-  }
-  if (!source->canSeek) {
-    return SourceNotSeekable;
-  }
-  DWORD position;
-  if (origin == 0) {
-    position = SetFilePointer(source->handle,
-                              static_cast<LONG>(static_cast<DWORD>(offset) + source->startOffset),
-                              nullptr, FILE_BEGIN);
-  } else if (origin == 1) {
-    position = SetFilePointer(source->handle, offset, nullptr, FILE_CURRENT);
-  } else if (origin == 2) {
-    position = SetFilePointer(source->handle, offset, nullptr, FILE_END);
-  } else {
-    return SourceBadOrigin;
-  }
-  // A refused position (before the file's start) would leave the file where
-  // it was, and the next read would take bytes from the wrong place.
-  return position == INVALID_SET_FILE_POINTER ? SourceSeekFailed : 0;
+  return source->Seek(offset, origin);
 }
 
 DWORD ZipSourceRead(void* buffer, DWORD itemSize, DWORD itemCount, ZipSource* source) {
   if (itemSize == 0) {
     return 0;
   }
+  // No caller asks for more than one item of a size or a count of bytes;
+  // a product beyond 32 bits cannot be a real buffer.
   const uint64_t total = uint64_t(itemSize) * itemCount;
-  if (source->isHandle) {
-    DWORD done = 0;
-    if (total > 0xFFFFFFFFu ||
-        !ReadFile(source->handle, buffer, static_cast<DWORD>(total), &done, nullptr)) {
-      source->readFailed = true;
-    }
-    return done / itemSize;
-  }
-  if (source->memoryPos < 0 || static_cast<DWORD>(source->memoryPos) > source->memorySize) {
+  if (total > 0xFFFFFFFFu) {
     return 0;
   }
-  const DWORD left = source->memorySize - static_cast<DWORD>(source->memoryPos);
-  const DWORD n = total < left ? static_cast<DWORD>(total) : left;
-  if (n > 0) {
-    std::memcpy(buffer, source->memory + source->memoryPos, n);
-    source->memoryPos = static_cast<LONG>(static_cast<DWORD>(source->memoryPos) + n);
-  }
-  return n / itemSize;
+  return source->Read(buffer, static_cast<DWORD>(total)) / itemSize;
 }
 
-bool ZipSourceFailed(const ZipSource* source) { return source->isHandle && source->readFailed; }
+bool ZipSourceFailed(const ZipSource* source) { return source->Failed(); }
 
 int32_t ReadFieldU8(ZipSource* source, DWORD* value) {
   BYTE byte = 0;
@@ -186,13 +131,4 @@ int32_t ReadFieldBytes(ZipSource* source, BYTE* out, DWORD count) {
   }
   std::memset(out + got, 0, count - got);
   return ZipSourceFailed(source) ? -1 : 0;
-}
-
-const BYTE* ZipSourceInPlace(const ZipSource* source, DWORD position, DWORD* available) {
-  if (source->isHandle || position > source->memorySize) {
-    *available = 0;
-    return nullptr;
-  }
-  *available = source->memorySize - position;
-  return source->memory + position;
 }

@@ -1,8 +1,10 @@
-// The byte source under every read of the engine: file-like reading,
-// seeking and position queries over an OS file handle (the engine's own
-// duplicate of the caller's), a file opened by name, or a memory block read
-// in place.  No buffer of its own: reads go straight to ReadFile or are
-// copied out of the block.
+// The byte source under every read of the engine.  One interface over two
+// backings: an OS file handle (the engine's own duplicate of the caller's,
+// or a file opened by name) and a memory block read in place.  It offers
+// file-like reading, seeking and position queries, and Fetch: "the bytes at
+// this position", handed out in place by a memory block and through a
+// buffer of the source's own by a handle.  The layers above never ask which
+// backing they read.
 #pragma once
 
 #include "zipreader/ZipArchive.h"
@@ -14,33 +16,46 @@ enum ZipSourceResult : int32_t {
   SourceNotSeekable = 29  // the handle is not a disk file
 };
 
-struct ZipSource {
-  bool isHandle;       // kinds 1 and 2
-  bool canSeek;        // a disk file, or memory
-  HANDLE handle;       // owned; closed with the source
-  bool readFailed;     // a ReadFile call failed; never cleared
-  DWORD startOffset;   // origin of seeks from the start (handle sources)
-  const BYTE* memory;  // kind 3: the caller's block, not owned
-  DWORD memorySize;
-  LONG memoryPos;  // kind 3: read position; may lie outside the block
+class ZipSource {
+ public:
+  virtual ~ZipSource() = default;
+
+  // Origin 0 from startOffset, 1 from the current position, 2 from the end.
+  // 0, SourceBadOrigin, SourceNotSeekable or SourceSeekFailed.  A memory
+  // position outside the block is accepted; reads there yield nothing.
+  virtual int32_t Seek(LONG offset, int32_t origin) = 0;
+  // Position relative to startOffset (0 for a handle that cannot seek).
+  virtual LONG Tell() = 0;
+  // Copies up to `count` bytes from the current position into `buffer` and
+  // moves past them; returns how many came.
+  virtual DWORD Read(void* buffer, DWORD count) = 0;
+  // True once a system read has failed; never cleared.
+  virtual bool Failed() const = 0;
+  // The `count` bytes at `position` (counted like a seek from the start),
+  // or null when they cannot all be had.  *available is how many bytes the
+  // pointer reaches: at least `count`, and for a memory block everything to
+  // its end.  The bytes stay valid until the source's next Fetch or Read.
+  // An empty range is not read: a memory block checks only that the
+  // position lies in it, a handle answers at once.
+  virtual const BYTE* Fetch(DWORD position, DWORD count, DWORD* available) = 0;
+
+  bool canSeek = true;    // a disk file, or memory
+  DWORD startOffset = 0;  // origin of seeks from the start (handle sources)
 };
 
 // Makes a source of `kind` over `source` (handle, file name or block of
-// `length` bytes).  Writes ZipSuccess, ZipInvalidArgument (unknown kind),
-// ZipHandleNotDuplicated, ZipFileNotOpened, or ReaderNoMemory to *status;
-// returns null on failure.
+// `length` bytes).  Writes ZipSuccess, ZipInvalidArgument (unknown kind, or
+// a null block with a length), ZipHandleNotDuplicated, ZipFileNotOpened, or
+// ReaderNoMemory to *status; returns null on failure.
 ZipSource* OpenZipSource(const void* source, DWORD length, int32_t kind, int32_t* status);
 // Closes the source's own handle and frees it: 0, or -1 for null.
 int32_t CloseZipSource(ZipSource* source);
 
-// Position relative to startOffset (0 for a handle that cannot seek).
+// File-like calls over the interface, as the directory reader uses them.
 LONG ZipSourceTell(ZipSource* source);
-// Origin 0 from startOffset, 1 from the current position, 2 from the end.
-// 0, SourceBadOrigin, SourceNotSeekable or SourceSeekFailed.  A memory
-// position outside the block is accepted; reads there yield nothing.
 int32_t ZipSourceSeek(ZipSource* source, LONG offset, int32_t origin);
 // Reads up to itemSize * itemCount bytes; returns the number of whole items
-// read.  A partial last item from memory is copied but not counted.
+// read.  A partial last item is copied but not counted.
 DWORD ZipSourceRead(void* buffer, DWORD itemSize, DWORD itemCount, ZipSource* source);
 // True only for a handle source whose ReadFile failed at some point.
 bool ZipSourceFailed(const ZipSource* source);
@@ -61,9 +76,3 @@ int32_t ReadFieldBytes(ZipSource* source, BYTE* out, DWORD count);
 // Little-endian values out of a header already read.
 inline DWORD FieldU16(const BYTE* p) { return DWORD(p[0]) | DWORD(p[1]) << 8; }
 inline DWORD FieldU32(const BYTE* p) { return FieldU16(p) | FieldU16(p + 2) << 16; }
-
-// Memory sources only: the block's bytes from `position` to its end, in
-// place, with their number in *available; null for a handle source or a
-// position outside the block.  Lets the upper layers read member data and
-// extra fields without copying them.
-const BYTE* ZipSourceInPlace(const ZipSource* source, DWORD position, DWORD* available);

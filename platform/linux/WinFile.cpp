@@ -93,16 +93,6 @@ timespec TimespecOf(const FILETIME* time) {
   return stamp;
 }
 
-void FileTimeOf(const timespec& stamp, LPFILETIME time) {
-  if (time == nullptr) {
-    return;
-  }
-  const uint64_t ticks = static_cast<uint64_t>(int64_t(stamp.tv_sec) * 10000000 +
-                                               stamp.tv_nsec / 100 + kUnixEpochTicks);
-  time->dwLowDateTime = static_cast<DWORD>(ticks);
-  time->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-}
-
 }  // namespace
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIBUTES /*security*/,
@@ -306,69 +296,8 @@ BOOL SetFileTime(HANDLE file, const FILETIME* /*creation*/, const FILETIME* acce
   return fd >= 0 && futimens(fd, times) == 0 ? TRUE : FALSE;
 }
 
-BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME access, LPFILETIME write) {
-  struct stat info;
-  const int fd = DescriptorOf(file);
-  if (fd < 0 || fstat(fd, &info) != 0) {
-    return FALSE;
-  }
-  FileTimeOf(info.st_mtim, creation);  // no creation time: the last write stands in
-  FileTimeOf(info.st_atim, access);
-  FileTimeOf(info.st_mtim, write);
-  return TRUE;
-}
+int LinuxDescriptorOf(HANDLE handle) { return DescriptorOf(handle); }
 
-BOOL CreatePipe(LPHANDLE readPipe, LPHANDLE writePipe, LPSECURITY_ATTRIBUTES /*security*/,
-                DWORD /*size*/) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    return FALSE;
-  }
-  *readPipe = HandleOf(fds[0]);
-  *writePipe = HandleOf(fds[1]);
-  return TRUE;
-}
-
-BOOL DeleteFileA(LPCSTR name) {
-  const CPosixPath posix(name);
-  return posix.ok() && unlink(posix.c_str()) == 0 ? TRUE : FALSE;
-}
-
-BOOL RemoveDirectoryA(LPCSTR path) {
-  const CPosixPath posix(path);
-  return posix.ok() && rmdir(posix.c_str()) == 0 ? TRUE : FALSE;
-}
-
-DWORD GetFileAttributesA(LPCSTR name) {
-  struct stat info;
-  const CPosixPath posix(name);
-  if (!posix.ok() || stat(posix.c_str(), &info) != 0) {
-    return INVALID_FILE_ATTRIBUTES;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    return FILE_ATTRIBUTE_DIRECTORY;
-  }
-  return (info.st_mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
-}
-
-BOOL SetCurrentDirectoryA(LPCSTR path) {
-  const CPosixPath posix(path);
-  return posix.ok() && chdir(posix.c_str()) == 0 ? TRUE : FALSE;
-}
-
-DWORD GetTempPathA(DWORD capacity, LPSTR buffer) {
-  const char* dir = std::getenv("TMPDIR");
-  if (dir == nullptr || dir[0] == '\0') {
-    dir = "/tmp";
-  }
-  const DWORD length = static_cast<DWORD>(std::strlen(dir));
-  const bool slash = dir[length - 1] == '/';
-  const DWORD total = length + (slash ? 0 : 1);
-  if (buffer == nullptr || total + 1 > capacity) {
-    return total + 1;
-  }
-  std::memcpy(buffer, dir, length);
-  buffer[length] = '/';
-  buffer[total] = '\0';
-  return total;
+HANDLE LinuxHandleOf(int descriptor) {
+  return descriptor < 0 ? INVALID_HANDLE_VALUE : HandleOf(descriptor);
 }

@@ -46,12 +46,8 @@ BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security);
 BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* access,
                  const FILETIME* write);
 
-// Used by tests to set up and inspect what the engine reads and writes.
-#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
-BOOL CreatePipe(LPHANDLE readPipe, LPHANDLE writePipe, LPSECURITY_ATTRIBUTES security, DWORD size);
-BOOL DeleteFileA(LPCSTR name);
-BOOL RemoveDirectoryA(LPCSTR path);
-DWORD GetFileAttributesA(LPCSTR name);
-BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME access, LPFILETIME write);
-BOOL SetCurrentDirectoryA(LPCSTR path);
-DWORD GetTempPathA(DWORD capacity, LPSTR buffer);
+// The POSIX descriptor behind a handle (-1 when it holds none), and a
+// descriptor as a handle: for code that opens files with POSIX calls and
+// hands them to code written for handles (such as the engine's handle source).
+int LinuxDescriptorOf(HANDLE handle);
+HANDLE LinuxHandleOf(int descriptor);

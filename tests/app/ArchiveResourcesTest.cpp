@@ -1,13 +1,14 @@
 // The archives made at build time: "IDU_ZIP" holds the eleven demo members
 // exactly as a Windows zip tool stores them, and "IDU_ENC" deciphers under
 // the default pass phrase's digest to "IDU_ZIP" plus zero padding.
+#include "app/DefaultPassPhrase.h"
 #include "embedded/EmbeddedFile.h"
 #include "embedded/EmbeddedTextFile.h"
 #include "embedded/EmbeddedZip.h"
 #include "embedded/EncryptedEmbeddedFile.h"
 #include "embedded/Md5Digest.h"
 
-#include "tests/support/TestText.h"
+#include "tools/fixtures/TestText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // End-to-end tests of the real PandrelPt3.exe: started as its own process
 // and worked through window messages as a person would with mouse and
 // keyboard, with the log read back line by line, colours included.
+#include "app/DefaultPassPhrase.h"
 #include "tests/app/DemoProgram.h"
 #include "tests/app/ExpectedLog.h"
 

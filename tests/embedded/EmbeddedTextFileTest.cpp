@@ -1,7 +1,7 @@
 // CEmbeddedTextFile: conversions, byte-order marks, lines and copies.
 #include "embedded/EmbeddedTextFile.h"
 
-#include "tests/support/TestText.h"
+#include "tools/fixtures/TestText.h"
 
 #include <gtest/gtest.h>
 

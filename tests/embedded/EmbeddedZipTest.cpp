@@ -2,7 +2,7 @@
 // demo archive, and archives that lie.
 #include "embedded/EmbeddedZip.h"
 
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 
 #include <gtest/gtest.h>
 

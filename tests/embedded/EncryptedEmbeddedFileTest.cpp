@@ -3,8 +3,8 @@
 
 #include "embedded/EmbeddedZip.h"
 #include "embedded/Md5Digest.h"
-#include "tests/embedded/Fixtures.h"
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/Fixtures.h"
+#include "tools/fixtures/DemoArchive.h"
 
 #include <gtest/gtest.h>
 

@@ -37,7 +37,7 @@ TEST(XteaCipher, ManyBlocksAtOnceEqualOneAtATime) {
   std::mt19937 random(1234);
   Bytes key(16);
   for (BYTE& b : key) b = BYTE(random());
-  for (DWORD blocks : {0u, 1u, 7u, 8u, 9u, 16u, 17u, 31u, 100u}) {
+  for (DWORD blocks : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 100u, 253u}) {
     SCOPED_TRACE(blocks);
     Bytes source(8 * blocks + 8);
     for (BYTE& b : source) b = BYTE(random());

@@ -10,15 +10,18 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "embedded/EmbeddedTextFile.h"
 #include "embedded/EmbeddedZip.h"
 #include "embedded/EncryptedEmbeddedFile.h"
 #include "tests/hostile/CountingAllocator.h"
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
+#include "tools/fixtures/ManyMembers.h"
 #include "zipreader/ZipArchive.h"
 
 namespace {
@@ -249,6 +252,53 @@ TEST_F(AllocationFailure, ViewsLeaveNothingBehind) {
       break;
     }
   }
+}
+
+// The table of central header positions grows as the walk goes.  When it
+// cannot grow, members are still reached, by walking, with the records of
+// a run without failures, in any order.
+TEST(AllocationFailureOrder, HeaderTableThatCannotGrowFallsBackToWalking) {
+  const int kCount = 1000;
+  const ZipBytes archive = ManyMemberWriter(kCount).Build();
+  std::vector<ZipMemberInfo> reference(kCount);
+  {
+    ZipHandle* handle =
+        ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
+    ASSERT_NE(handle, nullptr);
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(ZipGetMember(handle, i, &reference[i]), ZipSuccess);
+    ZipCloseArchive(handle);
+  }
+  // Storage for the runs, allocated before the allocator is armed.
+  std::vector<ZipMemberInfo> info(kCount);
+  std::vector<ZipStatus> status(kCount);
+  int openedWithFailure = 0;
+  long n = 0;
+  for (;; ++n) {
+    ASSERT_LT(n, 1000) << "the walk does not end";
+    counting::Arm(n);
+    ZipHandle* handle =
+        ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
+    for (int k = 0; k < kCount && handle != nullptr; ++k) {
+      const int i = static_cast<int>((7919LL * (kCount - 1 - k)) % kCount);
+      status[i] = ZipGetMember(handle, i, &info[i]);
+    }
+    if (handle != nullptr) ZipCloseArchive(handle);
+    counting::Disarm();
+    const bool injected = counting::FailureInjected();
+    EXPECT_EQ(counting::LiveBlocks(), 0u) << "N " << n;
+    if (handle != nullptr) {
+      openedWithFailure += injected;
+      for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(status[i], ZipSuccess) << "N " << n << " member " << i;
+        ASSERT_EQ(std::memcmp(&info[i], &reference[i], sizeof(info[i])), 0)
+            << "N " << n << " member " << i;
+      }
+    }
+    if (!injected) break;
+  }
+  // Opened archives saw the table fail at each of its growths (64 entries
+  // to 128, 256, 512 and 1000).
+  EXPECT_GE(openedWithFailure, 4);
 }
 
 }  // namespace

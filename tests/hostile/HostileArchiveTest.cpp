@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/hostile/Explore.h"
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 
 namespace {
 

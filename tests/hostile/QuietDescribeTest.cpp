@@ -8,9 +8,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdio>
+#include <string>
 
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
+#include "tools/fixtures/ManyMembers.h"
 #include "zipreader/ZipArchive.h"
 
 namespace {
@@ -90,6 +94,40 @@ TEST(QuietDescribe, NoTimeZoneLookupOrSystemCallPerMember) {
                 info.modificationTime.dwLowDateTime,
             131444736000000000ull);
   ZipCloseArchive(handle);
+}
+
+// Once a listing has passed every member of an archive file, any member
+// costs no more system calls than the next one in index order did.
+TEST(QuietDescribe, AnyMemberOfAFileCostsNoMoreCallsThanTheNext) {
+  std::string dir = testing::TempDir() + "quiet-order-XXXXXX";
+  ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+  const std::string path = dir + "/many.zip";
+  const int kCount = 2000;
+  const ZipBytes archive = ManyMemberWriter(kCount).Build();
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(fwrite(archive.data(), 1, archive.size(), file), archive.size());
+  ASSERT_EQ(fclose(file), 0);
+  ZipHandle* handle = ZipOpenArchive(path.c_str(), 0, ZipIoFileName);
+  ASSERT_NE(handle, nullptr);
+  ZipMemberInfo info;
+  int next = 0;
+  for (int i = 0; i < kCount; ++i) {
+    g_calls = 0;
+    ASSERT_EQ(ZipGetMember(handle, i, &info), ZipSuccess) << i;
+    next = std::max(next, g_calls);
+  }
+  EXPECT_GT(next, 0) << "the counters are live";
+  for (int k = 0; k < kCount; ++k) {
+    for (const int i : {kCount - 1 - k, static_cast<int>((7919LL * k) % kCount)}) {
+      g_calls = 0;
+      ASSERT_EQ(ZipGetMember(handle, i, &info), ZipSuccess) << i;
+      ASSERT_LE(g_calls, next) << "member " << i;
+    }
+  }
+  ZipCloseArchive(handle);
+  remove(path.c_str());
+  rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -1,14 +1,21 @@
 // The public handle interface: opening from each kind of source, describing
-// members, attributes and times, the one-record cache, bad handles.
+// members, attributes and times, the one-record cache, bad handles, and
+// members asked for in any order.
 #include "zipreader/ZipArchive.h"
 
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
+#include "tools/fixtures/ManyMembers.h"
 #include "tests/zipreader/TestFiles.h"
-#include "zipreader/ZipArchiveObject.h"
+#include "zipreader/ZipArchiveHandle.h"
+#include "zipreader/ZipMemberInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -116,7 +123,10 @@ TEST(ZipArchiveMemory, RepeatedIndexIsAnsweredFromTheCache) {
   EXPECT_EQ(ZipGetMember(handle, 5, &again), ZipSuccess);
   EXPECT_EQ(std::memcmp(&first, &again, sizeof(first)), 0);
   EXPECT_EQ(ZipGetMember(handle, 2, &again), ZipMemberDamaged);
-  EXPECT_EQ(handle->archive->state->currentIndex, 0) << "an earlier member rewinds";
+  // An earlier member is read again, straight from where its header was
+  // found, without a walk from the first.
+  EXPECT_EQ(handle->archive->state->currentIndex, 2);
+  EXPECT_FALSE(handle->archive->state->currentValid);
   EXPECT_EQ(ZipGetMember(handle, 5, &again), ZipSuccess) << "the cache keeps member 5";
   ZipCloseArchive(handle);
 }
@@ -292,6 +302,140 @@ TEST(ZipArchivePipe, PipeHandleIsNotADiskFile) {
   EXPECT_EQ(archive.Open(INVALID_HANDLE_VALUE, 0, ZipIoHandle), ZipSourceNotDisk);
   CloseHandle(readEnd);
   CloseHandle(writeEnd);
+}
+
+// Members asked for in any order: every answer is the one that index order
+// gives, also for archives with a damaged central header.
+std::vector<int32_t> AccessOrder(const std::string& order, int32_t count) {
+  std::vector<int32_t> indexes(static_cast<size_t>(count));
+  for (int32_t k = 0; k < count; ++k) {
+    if (order == "reverse") {
+      indexes[k] = count - 1 - k;
+    } else if (order == "scattered") {
+      indexes[k] = static_cast<int32_t>((7919LL * k) % count);
+    } else if (order == "ends inward") {
+      indexes[k] = k % 2 == 0 ? k / 2 : count - 1 - k / 2;
+    } else {
+      indexes[k] = k;
+    }
+  }
+  if (order == "shuffled") {
+    std::shuffle(indexes.begin(), indexes.end(), std::mt19937(20261222));
+  }
+  return indexes;
+}
+
+struct MemberAnswer {
+  ZipStatus describe = ZipInvalidArgument;
+  ZipMemberInfo info = {};
+  ZipStatus extract = ZipInvalidArgument;
+  std::string delivered;  // the whole buffer after each call
+};
+
+// Extracts every member into memory, then describes every member, both in
+// `order`, on a freshly opened archive.
+std::vector<MemberAnswer> AnswersInOrder(const ZipBytes& bytes, const std::vector<int32_t>& order) {
+  OpenArchive a(bytes);
+  std::vector<MemberAnswer> answers(order.size());
+  if (a.handle == nullptr) {
+    ADD_FAILURE() << "the archive does not open";
+    return answers;
+  }
+  for (int32_t i : order) {
+    MemberAnswer& answer = answers[static_cast<size_t>(i)];
+    for (int guard = 0; guard < 4; ++guard) {
+      char buffer[200] = {};
+      answer.extract = ZipExtractMember(a.handle, i, buffer, sizeof(buffer), ZipIoMemory);
+      answer.delivered.append(buffer, sizeof(buffer));
+      if (answer.extract != ZipDataPending) {
+        break;
+      }
+    }
+  }
+  for (int32_t i : order) {
+    MemberAnswer& answer = answers[static_cast<size_t>(i)];
+    std::memset(&answer.info, 0xAB, sizeof(answer.info));
+    answer.describe = ZipGetMember(a.handle, i, &answer.info);
+  }
+  return answers;
+}
+
+struct OrderCase {
+  const char* archive;
+  CZipWriter (*writer)();
+  int32_t firstDamaged;  // -1: none
+};
+
+const OrderCase kOrderCases[] = {
+    {"demo", DemoArchiveWriter, -1},
+    {"1000 members", [] { return ManyMemberWriter(1000); }, -1},
+    {"3000 members", [] { return ManyMemberWriter(3000); }, -1},
+    {"1200 members, header 700 damaged",
+     [] {
+       CZipWriter w = ManyMemberWriter(1200);
+       w.Members()[700].centralSignature = 0x02014B51;
+       return w;
+     },
+     700},
+    {"1500 members, header 1499 damaged",
+     [] {
+       CZipWriter w = ManyMemberWriter(1500);
+       w.Members()[1499].centralNameLength = 0xFFFF;  // runs into the end record
+       return w;
+     },
+     1499},
+    {"400 members, first header damaged",
+     [] {
+       CZipWriter w = ManyMemberWriter(400);
+       w.Members()[0].centralSignature = 0;
+       return w;
+     },
+     0},
+};
+
+void ExpectIndexOrderAnswers(const OrderCase& c, const std::vector<MemberAnswer>& answers) {
+  const int32_t count = static_cast<int32_t>(answers.size());
+  const int32_t intact = c.firstDamaged < 0 ? count : c.firstDamaged;
+  for (int32_t i = 0; i < count; ++i) {
+    const MemberAnswer& answer = answers[static_cast<size_t>(i)];
+    if (i < intact) {
+      ASSERT_EQ(answer.describe, ZipSuccess) << c.archive << " member " << i;
+      EXPECT_EQ(answer.info.index, i) << c.archive;
+      EXPECT_EQ(answer.extract, ZipSuccess) << c.archive << " member " << i;
+    } else {
+      EXPECT_EQ(answer.describe, ZipMemberDamaged) << c.archive << " member " << i;
+      EXPECT_EQ(answer.extract, ZipInflateError) << c.archive << " member " << i;
+    }
+  }
+}
+
+TEST(ZipArchiveOrder, AnyOrderGivesTheAnswersOfIndexOrder) {
+  for (const OrderCase& c : kOrderCases) {
+    const ZipBytes bytes = c.writer().Build();
+    const int32_t count = static_cast<int32_t>(c.writer().Members().size());
+    const std::vector<MemberAnswer> reference = AnswersInOrder(bytes, AccessOrder("index", count));
+    ExpectIndexOrderAnswers(c, reference);
+    for (const char* order : {"reverse", "scattered", "ends inward", "shuffled"}) {
+      const std::vector<MemberAnswer> answers = AnswersInOrder(bytes, AccessOrder(order, count));
+      for (int32_t i = 0; i < count; ++i) {
+        const MemberAnswer& want = reference[static_cast<size_t>(i)];
+        const MemberAnswer& got = answers[static_cast<size_t>(i)];
+        ASSERT_EQ(got.describe, want.describe) << c.archive << ", " << order << ", member " << i;
+        EXPECT_EQ(std::memcmp(&got.info, &want.info, sizeof(got.info)), 0)
+            << c.archive << ", " << order << ", member " << i;
+        ASSERT_EQ(got.extract, want.extract) << c.archive << ", " << order << ", member " << i;
+        EXPECT_EQ(got.delivered, want.delivered) << c.archive << ", " << order << ", member " << i;
+      }
+    }
+  }
+}
+
+TEST(ZipArchiveOrder, NamesOfAThousandMembersInReverse) {
+  OpenArchive a(ManyMemberWriter(1000).Build());
+  for (int32_t i = 999; i >= 0; --i) {
+    const ZipMemberInfo info = a.Describe(i);
+    EXPECT_EQ(info.name, ManyMemberName(i) + (i % 7 == 3 ? "/" : "")) << i;
+  }
 }
 
 }  // namespace

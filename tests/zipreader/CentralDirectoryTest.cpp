@@ -1,7 +1,7 @@
 // Finding the end record, checking it, and walking the central directory.
 #include "zipreader/ZipCentralDirectory.h"
 
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 #include "zipreader/ZipMemberReader.h"
 
 #include <gtest/gtest.h>

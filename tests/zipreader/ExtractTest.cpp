@@ -2,13 +2,14 @@
 // with directories created under the base path and never outside it.
 #include "zipreader/ZipArchive.h"
 
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 #include "tests/zipreader/TestFiles.h"
-#include "zipreader/ZipArchiveObject.h"
+#include "zipreader/ZipArchiveHandle.h"
 #include "zipreader/ZipExtract.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -170,6 +171,55 @@ TEST(ExtractToMemory, LargeDeflatedMemberInOneCall) {
   std::string data;
   EXPECT_EQ(a.Extract(0, static_cast<DWORD>(text.size()), &data), (Statuses{P, S}));
   EXPECT_EQ(data, text);
+}
+
+// A stored member large enough for several copy pieces, delivered into
+// buffers of any alignment and size: every byte arrives, and a byte altered
+// in any piece fails the CRC-32 check.
+TEST(ExtractToMemory, StoredMemberAtAnyAlignmentAndBufferSize) {
+  ZipBytes content(16384 * 3 + 77);
+  uint32_t x = 7;
+  for (BYTE& b : content) {
+    x = x * 1103515245 + 12345;
+    b = static_cast<BYTE>(x >> 24);
+  }
+  CZipWriter writer;
+  writer.AddFile("stored.bin", content);
+  const ZipBytes archive = writer.Build();
+  const size_t dataAt = archive.size() - content.size() - 22 - (46 + 10);
+  ASSERT_EQ(std::memcmp(archive.data() + dataAt, content.data(), content.size()), 0);
+  const std::string want(content.begin(), content.end());
+  for (size_t offset = 0; offset < 8; ++offset) {
+    for (DWORD size : {1000u, 16383u, 16385u, 70000u}) {
+      Opened a(archive);
+      std::vector<char> buffer(size + offset + 1, '#');
+      std::string data;
+      ZipStatus status = P;
+      for (int calls = 0; status == P && calls < 100; ++calls) {
+        status = ZipExtractMember(a.handle, 0, buffer.data() + offset, size, ZipIoMemory);
+        if (status == P) {
+          data.append(buffer.data() + offset, std::min<size_t>(size, want.size() - data.size()));
+        }
+      }
+      EXPECT_EQ(status, S) << "offset " << offset << ", buffer " << size;
+      EXPECT_TRUE(data == want) << "offset " << offset << ", buffer " << size;
+      EXPECT_EQ(buffer[size + offset], '#') << "nothing written past the buffer";
+    }
+  }
+  for (size_t altered : {size_t(0), size_t(16383), size_t(16384 + 5), content.size() - 1}) {
+    ZipBytes bad = archive;
+    bad[dataAt + altered] ^= 0x20;
+    for (size_t offset : {0, 3}) {
+      Opened a(bad);
+      std::vector<char> buffer(content.size() + 8);
+      EXPECT_EQ(ZipExtractMember(a.handle, 0, buffer.data() + offset,
+                                 static_cast<DWORD>(content.size()), ZipIoMemory),
+                P);
+      EXPECT_EQ(ZipExtractMember(a.handle, 0, buffer.data() + offset, 1, ZipIoMemory),
+                ZipInflateError)
+          << "byte " << altered << " altered, offset " << offset;
+    }
+  }
 }
 
 class ExtractToFiles : public testing::Test {

@@ -2,7 +2,7 @@
 // size, the CRC check, and data that ends early or is corrupt.
 #include "zipreader/ZipMemberReader.h"
 
-#include "tests/support/DemoArchive.h"
+#include "tools/fixtures/DemoArchive.h"
 
 #include <gtest/gtest.h>
 

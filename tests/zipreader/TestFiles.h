@@ -2,7 +2,7 @@
 // calls (the real ones under Wine, the Linux layer natively).
 #pragma once
 
-#include "platform/Win32.h"
+#include "tests/support/TestFileCalls.h"
 #include "tools/zipwriter/ZipWriter.h"
 
 #include <string>

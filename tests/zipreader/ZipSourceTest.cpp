@@ -86,6 +86,30 @@ TEST(ZipSource, FieldReadersAreLittleEndian) {
   EXPECT_EQ(value, 0x7Fu);
 }
 
+TEST(ZipSource, MemoryFetchPointsIntoTheBlockUpToItsEnd) {
+  MemorySource m(ZipBytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  const struct {
+    DWORD position;
+    DWORD count;
+    bool found;
+  } kCases[] = {{0, 10, true},          {3, 4, true},   {10, 0, true},
+                {7, 4, false},          {11, 0, false}, {0xFFFFFFF0u, 0x20, false},
+                {2, 0xFFFFFFFFu, false}};
+  for (const auto& c : kCases) {
+    DWORD available = 77;
+    const BYTE* bytes = m.source->Fetch(c.position, c.count, &available);
+    if (!c.found) {
+      EXPECT_EQ(bytes, nullptr) << c.position << "+" << c.count;
+      continue;
+    }
+    // In place: no copy, and everything to the block's end is reachable.
+    EXPECT_EQ(bytes, m.data.data() + c.position) << c.position;
+    EXPECT_EQ(available, 10 - c.position) << c.position;
+  }
+  // Fetching leaves the read position alone.
+  EXPECT_EQ(ZipSourceTell(m.source), 0);
+}
+
 class HandleSource : public testing::Test {
  protected:
   void SetUp() override {
@@ -145,6 +169,41 @@ TEST_F(HandleSource, FileNameSourceReadsTheFile) {
   const std::string missing = m_dir.Path() + "missing.zip";
   EXPECT_EQ(OpenZipSource(missing.c_str(), 0, ZipIoFileName, &status), nullptr);
   EXPECT_EQ(status, ZipFileNotOpened);
+}
+
+TEST_F(HandleSource, FetchCopiesExactlyTheRangeAskedFor) {
+  HANDLE file = CreateFileA(m_name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  SetFilePointer(file, 100, nullptr, FILE_BEGIN);
+  int32_t status = -1;
+  ZipSource* source = OpenZipSource(file, 0, ZipIoHandle, &status);
+  ASSERT_NE(source, nullptr);
+  const struct {
+    DWORD position;  // from the handle's position at open, like a seek
+    DWORD count;
+    bool found;
+  } kCases[] = {{0, 4, true}, {150, 50, true}, {20, 180, true}, {190, 20, false}, {5, 1, true}};
+  for (const auto& c : kCases) {
+    DWORD available = 77;
+    const BYTE* bytes = source->Fetch(c.position, c.count, &available);
+    if (!c.found) {
+      EXPECT_EQ(bytes, nullptr) << c.position;
+      continue;
+    }
+    ASSERT_NE(bytes, nullptr) << c.position;
+    EXPECT_EQ(available, c.count) << c.position;
+    for (DWORD i = 0; i < c.count; ++i) {
+      ASSERT_EQ(bytes[i], static_cast<BYTE>(100 + c.position + i)) << c.position << " " << i;
+    }
+  }
+  // An empty range is answered without a read, even past the end.
+  DWORD available = 77;
+  EXPECT_NE(source->Fetch(5000, 0, &available), nullptr);
+  EXPECT_EQ(available, 0u);
+  EXPECT_FALSE(ZipSourceFailed(source));
+  CloseZipSource(source);
+  CloseHandle(file);
 }
 
 TEST_F(HandleSource, FailedReadMarksTheSourceForGood) {

@@ -1,0 +1,84 @@
+#include "zipreader/ZipArchiveHandle.h"
+
+#include "zipreader/ZipMemberInfo.h"
+#include "zipreader/ZipMemberReader.h"
+
+#include <cstring>
+
+namespace {
+
+// The process's current directory and a backslash; left empty (so that
+// extraction creates no directory) when it cannot be read or does not fit.
+void FillBasePath(char* basePath) {
+  const DWORD length = GetCurrentDirectoryA(MAX_PATH, basePath);
+  if (length == 0 || length + 2 > MAX_PATH) {
+    basePath[0] = '\0';
+    return;
+  }
+  basePath[length] = '\\';
+  basePath[length + 1] = '\0';
+}
+
+}  // namespace
+
+void ZipArchive::EndOpenMember() {
+  if (openMemberIndex != -1) {
+    EndMemberRead(state);
+    openMemberIndex = -1;
+  }
+}
+
+ZipStatus ZipArchive::Open(const void* source, DWORD length, int32_t kind) {
+  if (state != nullptr || openMemberIndex != -1) {
+    return ZipArchiveInUse;
+  }
+  FillBasePath(basePath);
+  if (kind == ZipIoHandle && GetFileType(const_cast<void*>(source)) != FILE_TYPE_DISK) {
+    return ZipSourceNotDisk;
+  }
+  int32_t status = ZipSuccess;
+  ZipSource* zs = OpenZipSource(source, length, kind, &status);
+  if (zs == nullptr) {
+    return static_cast<ZipStatus>(status);
+  }
+  state = OpenCentralDirectory(zs, &status);
+  return static_cast<ZipStatus>(status);
+}
+
+ZipStatus ZipArchive::GetMember(int32_t index, ZipMemberInfo* info) {
+  if (state == nullptr || info == nullptr || index < -1 ||
+      (index >= 0 && DWORD(index) >= state->memberCount)) {
+    return ZipInvalidArgument;
+  }
+  EndOpenMember();
+  if (index == -1) {
+    std::memset(info, 0, sizeof(*info));
+    info->index = static_cast<int32_t>(state->memberCount);
+    return ZipSuccess;
+  }
+  if (index == cachedIndex) {
+    *info = cachedInfo;
+    return ZipSuccess;
+  }
+  if (!PositionOnMember(state, index)) {
+    return ZipMemberDamaged;
+  }
+  ZipMemberInfo record;
+  const ZipStatus status = DescribeCurrentMember(state, &record);
+  if (status != ZipSuccess) {
+    return status;
+  }
+  cachedInfo = record;
+  cachedIndex = record.index;
+  *info = record;
+  return ZipSuccess;
+}
+
+ZipStatus ZipArchive::Close() {
+  EndOpenMember();
+  if (state != nullptr) {
+    CloseCentralDirectory(state);
+  }
+  state = nullptr;
+  return ZipSuccess;
+}

@@ -1,0 +1,26 @@
+// The archive object behind a ZipHandle: the archive's state, the member
+// left open by a partial extraction into memory, a one-record cache of the
+// member described last, and the base path under which extraction creates
+// directories.
+#pragma once
+
+#include "zipreader/ZipCentralDirectory.h"
+
+class ZipArchive {
+ public:
+  ZipStatus Open(const void* source, DWORD length, int32_t kind);
+  ZipStatus GetMember(int32_t index, ZipMemberInfo* info);
+  ZipStatus Extract(int32_t index, void* target, DWORD length, int32_t kind);
+  ZipStatus Close();
+
+  ZipArchiveState* state = nullptr;
+  int32_t openMemberIndex = -1;
+  ZipMemberInfo cachedInfo = {};
+  int32_t cachedIndex = -1;
+  char basePath[MAX_PATH] = {};
+
+ private:
+  void EndOpenMember();
+  ZipStatus ExtractToMemory(int32_t index, void* target, DWORD length);
+  ZipStatus ExtractToFile(int32_t index, void* target, int32_t kind);
+};

@@ -1,0 +1,218 @@
+// CRC-32 by carry-less multiplication.  The message is a polynomial over
+// GF(2) whose first bit is its highest coefficient; its CRC is M(x) x^32 mod
+// P.  Only the residue mod P matters, so a 128-bit block X followed by more
+// data can be replaced by X x^F mod P, spread over the next block: with X =
+// L x^64 + H (L the earlier, lower-addressed half),
+//   X x^F = L x^(F+64) + H x^F  ==  L (x^(F+32) mod P) x^32 + H (x^(F-32) mod P) x^32,
+// and each term is one 64 x 32-bit carry-less product.  In the register the
+// bits are reflected (bit 0 of byte 0 is the highest coefficient), and a
+// reflected product of a 64-bit half and a constant held one bit up (bit i
+// is the coefficient of x^(32-i)) comes out as exactly that polynomial times
+// x^32, in the reflected order of a 128-bit block.  Four blocks are carried
+// side by side (F = 512), then joined (F = 128); the last 128-bit block and
+// any tail are reduced with the table kernel, which is cheap at that size.
+#include "zipreader/ZipCrc32Kernels.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+
+#include <cpuid.h>
+#include <immintrin.h>
+
+#include <cstring>
+
+#define PANDREL_CRC_TARGET __attribute__((target("pclmul,sse4.1")))
+
+namespace {
+
+constexpr uint32_t Reflect32(uint32_t v) {
+  uint32_t r = 0;
+  for (int i = 0; i < 32; ++i) {
+    r |= ((v >> i) & 1u) << (31 - i);
+  }
+  return r;
+}
+
+// x^n mod P, reflected and held one bit up, as the multiplier of a half.
+constexpr uint64_t FoldConstant(unsigned n) {
+  return uint64_t(Reflect32(ZipCrc32PowerOfX(n))) << 1;
+}
+
+struct FoldPair {
+  uint64_t earlier;  // multiplies the lower 64 bits: x^(F+32) mod P
+  uint64_t later;    // multiplies the upper 64 bits: x^(F-32) mod P
+};
+
+constexpr FoldPair Fold(unsigned distance) {
+  return FoldPair{FoldConstant(distance + 32), FoldConstant(distance - 32)};
+}
+
+constexpr FoldPair kFold512 = Fold(512);
+constexpr FoldPair kFold128 = Fold(128);
+
+PANDREL_CRC_TARGET inline __m128i Constants(const FoldPair& pair) {
+  return _mm_set_epi32(static_cast<int>(pair.later >> 32), static_cast<int>(pair.later),
+                       static_cast<int>(pair.earlier >> 32), static_cast<int>(pair.earlier));
+}
+
+PANDREL_CRC_TARGET inline __m128i Load(const unsigned char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// x moved F bits further on and added to the block that lies there.
+PANDREL_CRC_TARGET inline __m128i FoldOnto(__m128i x, __m128i constants, __m128i next) {
+  const __m128i earlier = _mm_clmulepi64_si128(x, constants, 0x00);
+  const __m128i later = _mm_clmulepi64_si128(x, constants, 0x11);
+  return _mm_xor_si128(_mm_xor_si128(earlier, later), next);
+}
+
+// Where the blocks go as they are read: nowhere (the CRC alone), or copied
+// to a destination, through the cache or around it.
+struct NoCopy {
+  NoCopy operator+(size_t) const { return *this; }
+  PANDREL_CRC_TARGET void Put(__m128i) const {}
+};
+
+struct CopyTo {
+  unsigned char* out;
+  CopyTo operator+(size_t k) const { return CopyTo{out + k}; }
+  PANDREL_CRC_TARGET void Put(__m128i v) const {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+  }
+};
+
+// Non-temporal stores: a copy larger than the caches does not read every
+// destination line in before writing it, and does not push the source out.
+// The destination must be 16-byte aligned.
+struct StreamTo {
+  unsigned char* out;
+  StreamTo operator+(size_t k) const { return StreamTo{out + k}; }
+  PANDREL_CRC_TARGET void Put(__m128i v) const {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out), v);
+  }
+};
+
+template <class Sink>
+PANDREL_CRC_TARGET inline __m128i Take(const unsigned char* p, Sink sink) {
+  const __m128i v = Load(p);
+  sink.Put(v);
+  return v;
+}
+
+// Folds all whole 16-byte blocks of `length` (at least 16) bytes into one
+// block, handing each block to `sink` as well; the first block already
+// carries the starting register.  Leaves p, sink and length at the tail.
+template <class Sink>
+PANDREL_CRC_TARGET __m128i FoldBlocks(const unsigned char*& p, Sink& sink, size_t& length,
+                                      uint32_t raw) {
+  const __m128i start = _mm_cvtsi32_si128(static_cast<int>(raw));
+  const __m128i by128 = Constants(kFold128);
+  __m128i x = _mm_xor_si128(Take(p, sink), start);
+  if (length >= 64) {
+    const __m128i by512 = Constants(kFold512);
+    __m128i x1 = Take(p + 16, sink + 16);
+    __m128i x2 = Take(p + 32, sink + 32);
+    __m128i x3 = Take(p + 48, sink + 48);
+    for (p += 64, sink = sink + 64, length -= 64; length >= 64;
+         p += 64, sink = sink + 64, length -= 64) {
+      x = FoldOnto(x, by512, Take(p, sink));
+      x1 = FoldOnto(x1, by512, Take(p + 16, sink + 16));
+      x2 = FoldOnto(x2, by512, Take(p + 32, sink + 32));
+      x3 = FoldOnto(x3, by512, Take(p + 48, sink + 48));
+    }
+    x = FoldOnto(FoldOnto(FoldOnto(x, by128, x1), by128, x2), by128, x3);
+  } else {
+    p += 16;
+    sink = sink + 16;
+    length -= 16;
+  }
+  for (; length >= 16; p += 16, sink = sink + 16, length -= 16) {
+    x = FoldOnto(x, by128, Take(p, sink));
+  }
+  return x;
+}
+
+// The raw register of the folded block: its CRC from zero.
+PANDREL_CRC_TARGET uint32_t Reduce(__m128i x) {
+  alignas(16) unsigned char block[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(block), x);
+  return ZipCrc32PortableRaw(0, block, sizeof block);
+}
+
+PANDREL_CRC_TARGET uint32_t FoldAndReduce(uint32_t raw, const unsigned char* p, size_t length) {
+  NoCopy sink;
+  raw = Reduce(FoldBlocks(p, sink, length, raw));
+  return ZipCrc32PortableRaw(raw, p, length);
+}
+
+template <class Sink>
+PANDREL_CRC_TARGET uint32_t CopyFoldAndReduce(uint32_t raw, Sink sink, const unsigned char* p,
+                                              size_t length) {
+  raw = Reduce(FoldBlocks(p, sink, length, raw));
+  memcpy(sink.out, p, length);
+  return ZipCrc32PortableRaw(raw, p, length);
+}
+
+// From this length on a copy streams past the caches (it would not stay
+// in them anyway).
+const size_t kStreamFrom = size_t(4) << 20;
+
+PANDREL_CRC_TARGET uint32_t CopyFolding(uint32_t raw, unsigned char* out, const unsigned char* p,
+                                        size_t length) {
+  if (length < kStreamFrom) {
+    return CopyFoldAndReduce(raw, CopyTo{out}, p, length);
+  }
+  const size_t head = (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16;
+  memcpy(out, p, head);
+  raw = ZipCrc32PortableRaw(raw, p, head);
+  raw = CopyFoldAndReduce(raw, StreamTo{out + head}, p + head, length - head);
+  _mm_sfence();
+  return raw;
+}
+
+bool DetectFolding() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
+    return false;
+  }
+  const unsigned kPclmul = 1u << 1, kSse41 = 1u << 19;
+  return (ecx & kPclmul) && (ecx & kSse41);
+}
+
+}  // namespace
+
+bool ZipCrc32FoldingSupported() {
+  static const bool supported = DetectFolding();
+  return supported;
+}
+
+uint32_t ZipCrc32Folding(uint32_t crc, const void* data, size_t length) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  if (length < 16) {
+    return ~ZipCrc32PortableRaw(~crc, p, length);
+  }
+  return ~FoldAndReduce(~crc, p, length);
+}
+
+uint32_t ZipCrc32CopyFolding(uint32_t crc, void* destination, const void* source, size_t length) {
+  unsigned char* out = static_cast<unsigned char*>(destination);
+  const unsigned char* p = static_cast<const unsigned char*>(source);
+  if (length < 32) {
+    memcpy(out, p, length);
+    return ~ZipCrc32PortableRaw(~crc, p, length);
+  }
+  return ~CopyFolding(~crc, out, p, length);
+}
+
+#else  // not x86: the table kernel only
+
+bool ZipCrc32FoldingSupported() { return false; }
+
+uint32_t ZipCrc32Folding(uint32_t crc, const void* data, size_t length) {
+  return ZipCrc32Portable(crc, data, length);
+}
+
+uint32_t ZipCrc32CopyFolding(uint32_t crc, void* destination, const void* source, size_t length) {
+  return ZipCrc32CopyPortable(crc, destination, source, length);
+}
+
+#endif
