@@ -25,6 +25,9 @@ configure_file(${PROJECT_SOURCE_DIR}/package/README.txt.in ${package_text}/READM
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${package_text}/LICENSE.txt
                @ONLY NEWLINE_STYLE CRLF)
 
+# Packaging installs what the build made; it does not build the whole tree
+# (tests included) first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(TARGETS PandrelPt3 RUNTIME DESTINATION .)
 install(FILES ${package_text}/README.txt ${package_text}/LICENSE.txt DESTINATION .)
 
