@@ -9,7 +9,7 @@
 set -e
 cd "$(dirname "$0")/.."
 presets="${*:-windows-release}"
-jobs="${PANDREL_JOBS:-$(nproc)}"
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 # Builds preset $1 in folder $2 from nothing; prints the program's and the
 # package's paths.
