@@ -1,18 +1,25 @@
 #!/bin/sh
-# Builds the shipped program and its package twice, from clean, in two
-# folders of different names and at different times, and compares the
-# SHA-256 of the two program files and of the two packages.  Only the
-# program and the package are built (no tests).
+# Builds the shipped program and its package twice, in two folders of
+# different names and at different times, and compares the SHA-256 of the
+# two program files and of the two packages.  Only the program and the
+# package are built (no tests).
 #
-# Usage: sh tools/check-reproducible.sh [configure preset...]
-# (default: windows-release).  The folders are build/reproducible/<preset>-*.
+# Usage: sh tools/check-reproducible.sh [--reuse] [configure preset...]
+# (default: windows-release).  The builds are made from clean in
+# build/reproducible/<preset>-*.  With --reuse the preset's own tree
+# (build/<preset>, as its workflow left it) is the first build and only one
+# more is made: for CI, where that tree was itself built from clean.
 set -e
 cd "$(dirname "$0")/.."
+reuse=no
+if [ "$1" = "--reuse" ]; then
+  reuse=yes
+  shift
+fi
 presets="${*:-windows-release}"
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
-# Builds preset $1 in folder $2 from nothing; prints the program's and the
-# package's paths.
+# Builds preset $1 in folder $2 from nothing.
 build_once() {
   rm -rf "$2"
   cmake --preset "$1" -B "$2" -DPANDREL_BUILD_TESTS=OFF >/dev/null
@@ -24,10 +31,14 @@ hash_of() { sha256sum "$1" | cut -d' ' -f1; }
 
 status=0
 for preset in $presets; do
-  first="build/reproducible/$preset-a"
+  if [ "$reuse" = yes ]; then
+    first="build/$preset"
+  else
+    first="build/reproducible/$preset-a"
+    build_once "$preset" "$first"
+    sleep 1  # so that no clock reading can come out the same
+  fi
   second="build/reproducible/$preset-second-build"
-  build_once "$preset" "$first"
-  sleep 1  # so that no clock reading can come out the same
   build_once "$preset" "$second"
   for file in app/PandrelPt3.exe packages/*.zip; do
     one=$(ls "$first"/$file)

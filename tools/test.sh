@@ -1,20 +1,59 @@
 #!/bin/sh
 # Builds every configuration and runs every test, one CMake workflow each
-# (configure, build, test): natively (plain and under the sanitizers), the
-# 32-bit and 64-bit Windows builds under Wine (on an Xvfb of their own when
-# there is no display), the release builds (the program's checks and
-# end-to-end tests, then the package), then the fuzzers, each for a
-# bounded time; last, the 32-bit release is built twice and compared.
+# (configure, build, test[, package]): natively (plain and under the
+# sanitizers), the 32-bit and 64-bit Windows builds under Wine (on an Xvfb
+# of their own when there is no display), the release builds (the
+# program's checks and end-to-end tests, then the package) and the fuzzers,
+# each for a bounded time; then the release is built twice more and the
+# bytes compared.
 #
-# CMAKE_BUILD_PARALLEL_LEVEL sets the build jobs (default: all processors).
+# The Wine tests spend most of their time waiting on windows, so the work
+# runs in four lanes side by side, each lane's workflows one after another:
+# Linux, 32-bit Windows, 64-bit Windows, releases.  Each lane writes
+# build/logs/<lane>.log, shown when the lane ends.
+#
+# CMAKE_BUILD_PARALLEL_LEVEL sets the build jobs of each lane (default: all
+# processors).
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
 CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 export CMAKE_BUILD_PARALLEL_LEVEL
-for workflow in native native-asan windows windows-x64 windows-release windows-x64-release fuzz; do
-  echo "=== $workflow ==="
-  cmake --workflow --preset "$workflow"
+mkdir -p build/logs
+
+# Runs the workflows one after another; stops at the first that fails.
+lane() {
+  for workflow in "$@"; do
+    echo "=== $workflow ==="
+    cmake --workflow --preset "$workflow" || return 1
+  done
+}
+
+release_lane() {
+  lane windows-release windows-x64-release || return 1
+  echo "=== reproducible ==="
+  sh tools/check-reproducible.sh windows-release windows-x64-release
+}
+
+started=$(date +%s)
+lane native native-asan fuzz >build/logs/linux.log 2>&1 &
+linux=$!
+lane windows >build/logs/windows.log 2>&1 &
+windows=$!
+lane windows-x64 >build/logs/windows-x64.log 2>&1 &
+windows_x64=$!
+release_lane >build/logs/releases.log 2>&1 &
+releases=$!
+
+failed=""
+for entry in "linux:$linux" "windows:$windows" "windows-x64:$windows_x64" "releases:$releases"; do
+  name="${entry%%:*}"
+  if wait "${entry#*:}"; then result=passed; else result=FAILED; failed="$failed $name"; fi
+  echo "##### lane $name $result after $(($(date +%s) - started)) s: build/logs/$name.log"
+  cat "build/logs/$name.log"
 done
-echo "=== reproducible ==="
-sh tools/check-reproducible.sh windows-release
+if [ -n "$failed" ]; then
+  echo "Failed lanes:$failed" >&2
+  exit 1
+fi
+echo "All lanes passed in $(($(date +%s) - started)) s."
