@@ -8,7 +8,7 @@
 
 class CDecryptedArchive {
  public:
-  CDecryptedArchive() : m_pBuffer(NULL), m_nLength(0) {}
+  CDecryptedArchive() : m_pBuffer(nullptr), m_nLength(0) {}
   ~CDecryptedArchive() { Release(); }
 
   // Where OpenEncryptedResource puts the block.
@@ -19,7 +19,7 @@ class CDecryptedArchive {
 
   void Release() {
     delete[] m_pBuffer;
-    m_pBuffer = NULL;
+    m_pBuffer = nullptr;
     m_nLength = 0;
   }
 

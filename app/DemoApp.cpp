@@ -8,7 +8,7 @@ END_MESSAGE_MAP()
 
 // No name of our own: the framework takes the title (the caption of its
 // message boxes) from the program file's name.
-CDemoApp::CDemoApp() : CWinApp(NULL) {}
+CDemoApp::CDemoApp() : CWinApp(nullptr) {}
 
 // The one application object.
 CDemoApp theDemoApp;

@@ -65,13 +65,13 @@ BOOL CDemoDialog::OnInitDialog() {
 // Appends a separator and the About entry to the system menu, when there is
 // a system menu and the entry's text is in the string table.
 void CDemoDialog::AddAboutEntry() {
-  CMenu* pSysMenu = GetSystemMenu(FALSE);
-  if (pSysMenu == NULL) return;
+  CMenuHandle sysMenu = GetSystemMenu(FALSE);
+  if (sysMenu.IsNull()) return;
   CString strAboutMenu;
   strAboutMenu.LoadString(IDS_ABOUTBOX);
   if (strAboutMenu.IsEmpty()) return;
-  pSysMenu->AppendMenu(MF_SEPARATOR);
-  pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX_ENTRY, strAboutMenu);
+  sysMenu.AppendMenu(MF_SEPARATOR);
+  sysMenu.AppendMenu(MF_STRING, IDM_ABOUTBOX_ENTRY, strAboutMenu);
 }
 
 void CDemoDialog::OnSysCommand(UINT nID, LPARAM) {

@@ -13,7 +13,7 @@ class CEmbeddedZip;
 
 class CDemoDialog : public CDialog {
  public:
-  explicit CDemoDialog(CWnd* pParent = NULL);
+  explicit CDemoDialog(CWnd* pParent = nullptr);
   virtual ~CDemoDialog();
 
   // Deciphers "IDU_ENC" under the MD5 digest of the pass phrase.  Returns

@@ -61,7 +61,8 @@ int CDemoDialog::OpenEncryptedResource(BYTE** ppBuffer) {
 
   Log(Step, "\tOpening encrypted resource IDU_ENC");
   CEncryptedEmbeddedFile file;
-  if (pKey == NULL || !file.OpenWithKey(NULL, kEncryptedResource, kResourceType, pKey)) return 0;
+  if (pKey == nullptr || !file.OpenWithKey(nullptr, kEncryptedResource, kResourceType, pKey))
+    return 0;
   // Detached, the buffer outlives `file`, whose destruction leaves it alone.
   *ppBuffer = file.DetachBuffer();
   return file.GetLength();
@@ -72,7 +73,7 @@ CDemoDialog::ArchiveState CDemoDialog::OpenArchive(CEmbeddedZip& zip,
   BOOL bOpened = FALSE;
   if (m_bEncrypted) {
     decrypted.SetLength(OpenEncryptedResource(decrypted.BufferSlot()));
-    if (decrypted.GetBuffer() != NULL) {
+    if (decrypted.GetBuffer() != nullptr) {
       Log(Success, "\tEncrypted resource opened OK");
       // Bytes that are no archive leave the view closed; the member
       // count then tells.
@@ -83,7 +84,7 @@ CDemoDialog::ArchiveState CDemoDialog::OpenArchive(CEmbeddedZip& zip,
     }
   } else {
     Log(Step, "\tOpening unencrypted resource IDU_ZIP");
-    bOpened = zip.Open(NULL, kZipResource, kResourceType);
+    bOpened = zip.Open(nullptr, kZipResource, kResourceType);
   }
 
   if (!bOpened) {
@@ -206,7 +207,7 @@ BOOL CDemoDialog::ShowMember(CEmbeddedZip& zip) {
     return TRUE;
   }
   BYTE* pBytes = zip.UnzipMember(m_nIndex);
-  if (pBytes == NULL) {
+  if (pBytes == nullptr) {
     Log(Failure, "\tUnZip() failed for %d", m_nIndex);
     return TRUE;
   }

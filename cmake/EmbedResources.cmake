@@ -6,7 +6,9 @@
 # a word or a number) becomes a row of a table that the Linux layer's
 # FindResourceA serves for the program's own module (the null module handle).
 # Everything else in the script is Windows-only and is ignored there.
-set(PANDREL_RESOURCE_TABLE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake)
+# A cache entry, so that a parent project that calls embed_resources sees it.
+set(PANDREL_RESOURCE_TABLE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake CACHE INTERNAL
+    "Writes the Linux resource table")
 
 function(embed_resources target script)
   cmake_parse_arguments(ER "" "" "INCLUDE_DIRS;DEPENDS" ${ARGN})

@@ -48,9 +48,9 @@ void CColorLogListBox::SetTabWidth(int nTabWidth) { m_nTabWidth = nTabWidth; }
 void CColorLogListBox::SetPopupMenuId(int nMenuId) { m_nPopupMenuId = nMenuId; }
 
 void CColorLogListBox::AppendLine(LogColor crText, LogColor crBack, LPCTSTR lpszText) {
-  if (!::IsWindow(m_hWnd)) return;
+  if (!IsWindow()) return;
 
-  CString strText(lpszText != NULL ? lpszText : "");
+  CString strText(lpszText != nullptr ? lpszText : "");
   // An index outside the palette would be stored as a colour byte that
   // names no entry (or as a NUL that ends the item string).
   const int nText = IsLogColor(crText) ? crText : Black;
@@ -69,28 +69,25 @@ void CColorLogListBox::AppendLine(LogColor crText, LogColor crBack, LPCTSTR lpsz
     nIndex = DropOldestLinesAndAdd(strItem);
     if (nIndex == LB_ERRSPACE) return;
   }
-  if (nIndex >= 0) SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(nIndex), 0);
+  if (nIndex >= 0) SetTopIndex(nIndex);
   // No effect in a multiple-selection list box: the user's selection stays.
-  SendMessage(LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  SetCurSel(-1);
 }
 
-int CColorLogListBox::AddItemString(const CString& strItem) {
-  return static_cast<int>(
-      SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strItem))));
-}
+int CColorLogListBox::AddItemString(const CString& strItem) { return AddString(strItem); }
 
 // The list box is full: make room by deleting the oldest lines with
 // redrawing held off, then add the line again.  LB_ERRSPACE when too few
 // lines exist to make room.
 int CColorLogListBox::DropOldestLinesAndAdd(const CString& strItem) {
-  const int nCount = static_cast<int>(SendMessage(LB_GETCOUNT, 0, 0));
+  const int nCount = GetCount();
   if (nCount < 2) return LB_ERRSPACE;
   const int nDrop = nCount >= DropBatch ? DropBatch : nCount - 1;
 
-  SendMessage(WM_SETREDRAW, FALSE, 0);
-  for (int i = 0; i < nDrop; ++i) SendMessage(LB_DELETESTRING, 0, 0);
+  SetRedraw(FALSE);
+  for (int i = 0; i < nDrop; ++i) DeleteString(0);
   const int nIndex = AddItemString(strItem);
-  SendMessage(WM_SETREDRAW, TRUE, 0);
+  SetRedraw(TRUE);
   return nIndex;
 }
 
@@ -106,7 +103,7 @@ void CColorLogListBox::AppendFormatted(LogColor crText, LogColor crBack, UINT nF
       snprintf(szMissing, sizeof(szMissing), "Failed to load string resource %u", nFormatId);
       strFormat = szMissing;
     }
-  } else if (lpszFormat != NULL) {
+  } else if (lpszFormat != nullptr) {
     strFormat = lpszFormat;
   }
   // _mbsnbcpy never splits a double-byte character at the cut.
@@ -127,23 +124,22 @@ void CColorLogListBox::AppendFormatted(LogColor crText, LogColor crBack, UINT nF
 }
 
 void CColorLogListBox::GetLineText(int nIndex, CString& strText) {
-  if (!::IsWindow(m_hWnd)) return;
+  if (!IsWindow()) return;
   CString strItem;
   GetText(nIndex, strItem);
   strText = strItem.GetLength() > 2 ? strItem.Mid(2) : CString();
 }
 
 void CColorLogListBox::ClearLines() {
-  if (!::IsWindow(m_hWnd)) return;
-  SendMessage(LB_RESETCONTENT, 0, 0);
+  if (!IsWindow()) return;
+  ResetContent();
   m_nWidestLine = 0;
-  SendMessage(LB_SETHORIZONTALEXTENT, 0, 0);
+  SetHorizontalExtent(0);
 }
 
 void CColorLogListBox::SetLineFont(CFont* pFont, BOOL bRedraw) {
-  if (!::IsWindow(m_hWnd)) return;
-  HFONT hFont = pFont != NULL ? static_cast<HFONT>(pFont->GetSafeHandle()) : NULL;
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), bRedraw);
+  if (!IsWindow()) return;
+  SetFont(pFont != nullptr ? pFont->GetSafeHandle() : nullptr, bRedraw);
 }
 
 void CColorLogListBox::MeasureItem(LPMEASUREITEMSTRUCT) {
@@ -163,7 +159,8 @@ void CColorLogListBox::ComputeTabStops(CDC* pDC) {
 
 void CColorLogListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   const DRAWITEMSTRUCT& item = *lpDrawItemStruct;
-  CDC* pDC = CDC::FromHandle(item.hDC);
+  CDC dc(item.hDC);
+  CDC* pDC = &dc;
   ComputeTabStops(pDC);
 
   if (static_cast<int>(item.itemID) == -1) {
@@ -172,15 +169,14 @@ void CColorLogListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     return;
   }
 
-  if ((item.itemAction & (ODA_SELECT | ODA_DRAWENTIRE)) && ::IsWindow(m_hWnd)) {
-    const int nLength = static_cast<int>(SendMessage(LB_GETTEXTLEN, item.itemID, 0));
-    char* pszItem = nLength == LB_ERR ? NULL : new (std::nothrow) char[nLength + 16];
-    if (pszItem != NULL) {
+  if ((item.itemAction & (ODA_SELECT | ODA_DRAWENTIRE)) && IsWindow()) {
+    const int nLength = GetTextLen(static_cast<int>(item.itemID));
+    char* pszItem = nLength == LB_ERR ? nullptr : new (std::nothrow) char[nLength + 16];
+    if (pszItem != nullptr) {
       // Zeroed, so that an item shorter than its two colour bytes
       // reads as colour bytes that name no entry and an empty text.
       memset(pszItem, 0, nLength + 16);
-      if (SendMessage(LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(pszItem)) != LB_ERR)
-        DrawLine(pDC, item, pszItem);
+      if (GetText(static_cast<int>(item.itemID), pszItem) != LB_ERR) DrawLine(pDC, item, pszItem);
       delete[] pszItem;
     }
   }
@@ -203,7 +199,7 @@ void CColorLogListBox::DrawLine(CDC* pDC, const DRAWITEMSTRUCT& item, const char
 
   pDC->SetTextColor(crText);
   pDC->SetBkColor(crBack);
-  pDC->ExtTextOut(0, 0, ETO_OPAQUE, &item.rcItem, NULL, 0, NULL);
+  pDC->ExtTextOut(0, 0, ETO_OPAQUE, &item.rcItem, nullptr, 0, nullptr);
   pDC->TabbedTextOut(item.rcItem.left + 2, item.rcItem.top, pszText, nText, TabStopCount,
                      m_anTabStops, 0);
   GrowHorizontalExtent(pDC, pszText);
@@ -216,22 +212,20 @@ void CColorLogListBox::GrowHorizontalExtent(CDC* pDC, const char* pszText) {
   const int nWidth = size.cx + ::GetSystemMetrics(SM_CXVSCROLL);
   if (nWidth > m_nWidestLine) {
     m_nWidestLine = nWidth;
-    SendMessage(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(nWidth + nWidth / ExtentSlackDivisor),
-                0);
+    SetHorizontalExtent(nWidth + nWidth / ExtentSlackDivisor);
   }
 }
 
 void CColorLogListBox::SelectAllLines() {
-  if (!::IsWindow(m_hWnd)) return;
-  const int nCount = static_cast<int>(SendMessage(LB_GETCOUNT, 0, 0));
-  SendMessage(LB_SELITEMRANGEEX, 0, static_cast<LPARAM>(nCount - 1));
+  if (!IsWindow()) return;
+  SelItemRangeEx(0, GetCount() - 1);
 }
 
 void CColorLogListBox::CopySelectedLines() {
   CString strResult;
-  const int nCount = static_cast<int>(SendMessage(LB_GETCOUNT, 0, 0));
+  const int nCount = GetCount();
   for (int i = 0; i < nCount; ++i) {
-    if (static_cast<int>(SendMessage(LB_GETSEL, static_cast<WPARAM>(i), 0)) <= 0) continue;
+    if (GetSel(i) <= 0) continue;
     CString strLine;
     GetLineText(i, strLine);
     if (strLine.IsEmpty()) continue;
@@ -246,26 +240,22 @@ void CColorLogListBox::CopySelectedLines() {
 
 void CColorLogListBox::OnContextMenu(CWnd*, CPoint point) {
   if (m_nPopupMenuId == -1) return;
-  LPCTSTR lpszMenu = MAKEINTRESOURCE(m_nPopupMenuId);
-  HMENU hMenu = ::LoadMenu(AfxFindResourceHandle(lpszMenu, RT_MENU), lpszMenu);
-  if (hMenu == NULL) return;
   CMenu menu;
-  menu.Attach(hMenu);
+  if (!menu.LoadMenu(static_cast<UINT>(m_nPopupMenuId))) return;
   // The list box owns the popup, so the chosen command comes back to the
   // handlers above.
-  CMenu* pPopup = menu.GetSubMenu(0);
-  if (pPopup != NULL) pPopup->TrackPopupMenu(0, point.x, point.y, this);
-  menu.DestroyMenu();
+  CMenuHandle popup = menu.GetSubMenu(0);
+  if (!popup.IsNull()) popup.TrackPopupMenu(0, point.x, point.y, m_hWnd);
 }
 
 BOOL PutTextOnClipboard(LPCTSTR lpszText) {
-  if (!::OpenClipboard(NULL)) return FALSE;
+  if (!::OpenClipboard(nullptr)) return FALSE;
   ::EmptyClipboard();
   const size_t nSize = strlen(lpszText) + 1;
   HGLOBAL hMem = ::GlobalAlloc(GMEM_ZEROINIT, nSize);
-  void* pMem = hMem != NULL ? ::GlobalLock(hMem) : NULL;
-  if (pMem == NULL) {
-    if (hMem != NULL) ::GlobalFree(hMem);
+  void* pMem = hMem != nullptr ? ::GlobalLock(hMem) : nullptr;
+  if (pMem == nullptr) {
+    if (hMem != nullptr) ::GlobalFree(hMem);
     ::CloseClipboard();
     return FALSE;
   }

@@ -35,7 +35,7 @@ class CColorLogListBox : public CListBox {
 
   // Removes every line and returns the horizontal extent to 0.
   virtual void ClearLines();
-  // Draws the lines in pFont (NULL: the system font).
+  // Draws the lines in pFont (nullptr: the system font).
   virtual void SetLineFont(CFont* pFont, BOOL bRedraw);
 
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);

@@ -16,11 +16,6 @@ const WORD HelpHandCursorId = 106;
 // What a click counts as when it opens nothing.
 const int NothingOpened = 36;
 
-// Converts a rectangle in screen coordinates into hWnd's client coordinates.
-void ScreenToClientRect(HWND hWnd, RECT* pRect) {
-  ::MapWindowPoints(NULL, hWnd, reinterpret_cast<POINT*>(pRect), 2);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLinkLabel, CStatic)
@@ -42,7 +37,7 @@ CLinkLabel::CLinkLabel()
       m_nUnderlineMode(UnderlineOnHover),
       m_bAutoSize(TRUE),
       m_strUrl(""),
-      m_hHandCursor(NULL),
+      m_hHandCursor(nullptr),
       m_nTimerId(100),
       m_bOpenOnClick(TRUE),
       m_bNotifyParent(FALSE),
@@ -56,13 +51,13 @@ CLinkLabel::~CLinkLabel() {
   if (m_bOwnsHandCursor) ::DestroyCursor(m_hHandCursor);
   m_fontUnderlined.DeleteObject();
   m_fontNormal.DeleteObject();
-  if (m_brBackground.GetSafeHandle() != NULL) m_brBackground.DeleteObject();
-  if (m_toolTip.GetSafeHwnd() != NULL) m_toolTip.DestroyWindow();
+  if (m_brBackground.GetSafeHandle() != nullptr) m_brBackground.DeleteObject();
+  if (m_toolTip.GetSafeHwnd() != nullptr) m_toolTip.DestroyWindow();
 }
 
 void CLinkLabel::PreSubclassWindow() {
   // Clicks are reported only by a static with SS_NOTIFY.
-  ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(GetStyle() | SS_NOTIFY));
+  SetWindowLongPtr(GWL_STYLE, static_cast<LONG_PTR>(GetStyle() | SS_NOTIFY));
 
   CString strText;
   GetWindowText(strText);
@@ -80,9 +75,9 @@ void CLinkLabel::PreSubclassWindow() {
 // Both fonts are the control's own font, one of them underlined; the window
 // keeps its dialog font until the mouse first enters.
 void CLinkLabel::CreateFonts() {
-  HGDIOBJ hFont = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT, 0, 0));
-  if (hFont == NULL) hFont = ::GetStockObject(DEFAULT_GUI_FONT);
-  if (hFont == NULL) hFont = ::GetStockObject(ANSI_VAR_FONT);
+  HGDIOBJ hFont = GetFont().GetSafeHandle();
+  if (hFont == nullptr) hFont = ::GetStockObject(DEFAULT_GUI_FONT);
+  if (hFont == nullptr) hFont = ::GetStockObject(ANSI_VAR_FONT);
   LOGFONTA lf;
   memset(&lf, 0, sizeof(lf));
   ::GetObjectA(hFont, sizeof(lf), &lf);
@@ -100,67 +95,60 @@ void CLinkLabel::CreateToolTip() {
 
 void CLinkLabel::SetUrl(CString strUrl) {
   m_strUrl = strUrl;
-  if (!::IsWindow(m_hWnd)) return;
+  if (!IsWindow()) return;
   FitToText();
-  if (m_toolTip.GetSafeHwnd() != NULL) m_toolTip.UpdateTipText(m_strUrl, this, ToolId);
+  if (m_toolTip.GetSafeHwnd() != nullptr) m_toolTip.UpdateTipText(m_strUrl, this, ToolId);
 }
 
 void CLinkLabel::SetDisplayText(LPCTSTR lpszText) {
-  if (lpszText == NULL || !::IsWindow(m_hWnd)) return;
+  if (lpszText == nullptr || !IsWindow()) return;
   // Clear and paint the old text away first: the text is drawn on a
   // hollow brush, so a shorter text would leave the old one showing.
   SetWindowText("");
-  ::RedrawWindow(m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   SetWindowText(lpszText);
   FitToText();
 }
 
 void CLinkLabel::SetVisited(BOOL bVisited) {
   m_bVisited = bVisited;
-  if (::IsWindow(m_hWnd)) Invalidate(TRUE);
+  if (IsWindow()) Invalidate(TRUE);
 }
 
 void CLinkLabel::SetUnderlineMode(int nMode) {
   if (nMode == m_nUnderlineMode) return;
-  if (::IsWindow(m_hWnd)) {
+  if (IsWindow()) {
     SelectFont(nMode == UnderlineAlways ? m_fontUnderlined : m_fontNormal);
     Invalidate(TRUE);
   }
   m_nUnderlineMode = nMode;
 }
 
-void CLinkLabel::SelectFont(CFont& font) {
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
-}
+void CLinkLabel::SelectFont(CFont& font) { SetFont(font.GetSafeHandle(), TRUE); }
 
 // The window text's size in the underlined font (the wider of the two).
 SIZE CLinkLabel::MeasureText() {
   CString strText;
   GetWindowText(strText);
-  SIZE size = {0, 0};
-  HDC hDC = ::GetDC(m_hWnd);
-  HGDIOBJ hOld = m_fontUnderlined.GetSafeHandle() != NULL
-                     ? ::SelectObject(hDC, m_fontUnderlined.GetSafeHandle())
-                     : NULL;
-  ::GetTextExtentPoint32A(hDC, strText, strText.GetLength(), &size);
-  if (hOld != NULL) ::SelectObject(hDC, hOld);
-  ::ReleaseDC(m_hWnd, hDC);
+  CDC dc = GetDC();
+  HGDIOBJ hOld = !m_fontUnderlined.IsNull() ? dc.SelectObject(m_fontUnderlined) : nullptr;
+  const CSize size = dc.GetTextExtent(strText);
+  if (hOld != nullptr) dc.SelectObject(hOld);
+  ReleaseDC(dc);
   return size;
 }
 
 void CLinkLabel::FitToText() {
-  if (!::IsWindow(m_hWnd) || !m_bAutoSize) return;
+  if (!IsWindow() || !m_bAutoSize) return;
 
   RECT rcWindow;
   RECT rcClient;
-  ::GetWindowRect(m_hWnd, &rcWindow);
-  ::GetClientRect(m_hWnd, &rcClient);
-  ::MapWindowPoints(m_hWnd, NULL, reinterpret_cast<POINT*>(&rcClient), 2);
-  HWND hParent = ::GetParent(m_hWnd);
-  if (hParent != NULL) {
-    ScreenToClientRect(hParent, &rcWindow);
-    ScreenToClientRect(hParent, &rcClient);
-  }
+  GetWindowRect(&rcWindow);
+  GetClientRect(&rcClient);
+  // Both in the parent's client coordinates, or on the screen without one.
+  const HWND hParent = GetParent();
+  MapWindowPoints(hParent, &rcClient);
+  if (hParent != nullptr) CWnd(hParent).ScreenToClient(&rcWindow);
 
   const SIZE text = MeasureText();
   const int nWindowWidth = rcWindow.right - rcWindow.left;
@@ -185,14 +173,14 @@ void CLinkLabel::FitToText() {
   } else {
     rcWindow.right = rcWindow.left + nNeededWidth;
   }
-  ::SetWindowPos(m_hWnd, NULL, rcWindow.left, rcWindow.top, rcWindow.right - rcWindow.left,
-                 rcWindow.bottom - rcWindow.top, SWP_NOZORDER);
+  SetWindowPos(nullptr, rcWindow.left, rcWindow.top, rcWindow.right - rcWindow.left,
+               rcWindow.bottom - rcWindow.top, SWP_NOZORDER);
 }
 
 void CLinkLabel::LoadHandCursor() {
-  if (m_hHandCursor != NULL) return;
-  m_hHandCursor = ::LoadCursorA(NULL, MAKEINTRESOURCEA(HandCursorId));
-  if (m_hHandCursor != NULL) return;
+  if (m_hHandCursor != nullptr) return;
+  m_hHandCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(HandCursorId));
+  if (m_hHandCursor != nullptr) return;
 
   // Older systems have the hand only in the help program.
   char szPath[MAX_PATH];
@@ -201,21 +189,20 @@ void CLinkLabel::LoadHandCursor() {
   if (nDir == 0 || nDir + sizeof(szHelp) > sizeof(szPath)) return;
   strcat(szPath, szHelp);
   HMODULE hHelp = ::LoadLibraryA(szPath);
-  if (hHelp == NULL) return;
+  if (hHelp == nullptr) return;
   HCURSOR hCursor = ::LoadCursorA(hHelp, MAKEINTRESOURCEA(HelpHandCursorId));
-  if (hCursor != NULL) {
+  if (hCursor != nullptr) {
     m_hHandCursor = ::CopyIcon(hCursor);
-    m_bOwnsHandCursor = m_hHandCursor != NULL;
+    m_bOwnsHandCursor = m_hHandCursor != nullptr;
   }
   ::FreeLibrary(hHelp);
 }
 
 LRESULT CLinkLabel::NotifyParent() {
   if (!m_bNotifyParent) return 0;
-  HWND hParent = ::GetParent(m_hWnd);
-  if (hParent == NULL || !::IsWindow(hParent)) return 0;
-  return ::SendMessageA(hParent, WM_QUENTOR_CLICKED, static_cast<WPARAM>(::GetDlgCtrlID(m_hWnd)),
-                        0);
+  CWnd parent(GetParent());
+  if (!parent.IsWindow()) return 0;
+  return parent.SendMessage(WM_QUENTOR_CLICKED, static_cast<WPARAM>(GetDlgCtrlID()), 0);
 }
 
 void CLinkLabel::ReportOpenError(int) {
@@ -229,22 +216,22 @@ BOOL CLinkLabel::DestroyWindow() {
 
 BOOL CLinkLabel::PreTranslateMessage(MSG* pMsg) {
   // The tooltip learns of the mouse only through the messages relayed here.
-  if (m_toolTip.GetSafeHwnd() != NULL) m_toolTip.RelayEvent(pMsg);
+  if (m_toolTip.GetSafeHwnd() != nullptr) m_toolTip.RelayEvent(pMsg);
   return CStatic::PreTranslateMessage(pMsg);
 }
 
 HBRUSH CLinkLabel::CtlColor(CDC* pDC, UINT) {
   pDC->SetTextColor(m_bHovering ? m_crHover : m_bVisited ? m_crVisited : m_crLink);
   pDC->SetBkMode(TRANSPARENT);
-  if (m_brBackground.GetSafeHandle() != NULL) {
+  if (m_brBackground.GetSafeHandle() != nullptr) {
     pDC->SetBkColor(m_crBackground);
-    return static_cast<HBRUSH>(m_brBackground.GetSafeHandle());
+    return m_brBackground.GetSafeHandle();
   }
   return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }
 
 BOOL CLinkLabel::OnSetCursor(CWnd*, UINT, UINT) {
-  if (m_hHandCursor == NULL) return FALSE;
+  if (m_hHandCursor == nullptr) return FALSE;
   ::SetCursor(m_hHandCursor);
   return TRUE;
 }
@@ -255,7 +242,7 @@ void CLinkLabel::OnMouseMove(UINT nFlags, CPoint point) {
     if (m_nUnderlineMode == UnderlineOnHover) SelectFont(m_fontUnderlined);
     Invalidate(TRUE);
     // The timer notices the mouse leaving; there is no leave message.
-    SetTimer(m_nTimerId, HoverPeriod, NULL);
+    SetTimer(m_nTimerId, HoverPeriod, nullptr);
   }
   CStatic::OnMouseMove(nFlags, point);
 }

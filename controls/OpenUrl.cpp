@@ -14,20 +14,20 @@ const int NothingToOpen = 36;
 void CutAtPlaceholder(char* pszCommand) {
   unsigned char* pCommand = reinterpret_cast<unsigned char*>(pszCommand);
   unsigned char* pCut = _mbsstr(pCommand, reinterpret_cast<const unsigned char*>("\"%1\""));
-  if (pCut == NULL) pCut = _mbsstr(pCommand, reinterpret_cast<const unsigned char*>("%1"));
-  if (pCut != NULL) *pCut = '\0';
+  if (pCut == nullptr) pCut = _mbsstr(pCommand, reinterpret_cast<const unsigned char*>("%1"));
+  if (pCut != nullptr) *pCut = '\0';
 }
 
 }  // namespace
 
 LONG ReadDefaultRegValue(HKEY hRoot, LPCTSTR lpszSubKey, LPTSTR lpszOut) {
-  HKEY hKey = NULL;
+  HKEY hKey = nullptr;
   LONG lResult = ::RegOpenKeyExA(hRoot, lpszSubKey, 0, KEY_QUERY_VALUE, &hKey);
   if (lResult != ERROR_SUCCESS) return lResult;
   // Read aside, so that a failed read leaves the caller's buffer alone.
   char szValue[RegValueSize];
   LONG cbValue = sizeof(szValue);
-  lResult = ::RegQueryValueA(hKey, NULL, szValue, &cbValue);
+  lResult = ::RegQueryValueA(hKey, nullptr, szValue, &cbValue);
   ::RegCloseKey(hKey);
   if (lResult != ERROR_SUCCESS) return lResult;
   // A value stored without its NUL comes back unterminated; one that fills
@@ -39,7 +39,7 @@ LONG ReadDefaultRegValue(HKEY hRoot, LPCTSTR lpszSubKey, LPTSTR lpszOut) {
 }
 
 int OpenUrl(LPCTSTR lpszUrl, int nShowCmd, BOOL bUseNewVerb) {
-  if (lpszUrl == NULL || *lpszUrl == '\0') return NothingToOpen;
+  if (lpszUrl == nullptr || *lpszUrl == '\0') return NothingToOpen;
 
   // The shell's result is pointer-sized: it is judged whole before it is
   // narrowed, so that a 64-bit success whose low half is 32 or less does

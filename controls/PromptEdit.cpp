@@ -15,13 +15,13 @@ CPromptEdit::CPromptEdit()
 CPromptEdit::~CPromptEdit() { m_brBackground.DeleteObject(); }
 
 void CPromptEdit::SetPromptText(LPCTSTR lpszPrompt) {
-  m_strPrompt = lpszPrompt != NULL ? lpszPrompt : "";
+  m_strPrompt = lpszPrompt != nullptr ? lpszPrompt : "";
   if (m_strPrompt.IsEmpty()) m_bPromptShown = FALSE;
   if (m_bPromptShown) SetEditText(m_strPrompt);
 }
 
 void CPromptEdit::SetEditText(LPCTSTR lpszText) {
-  if (lpszText == NULL) lpszText = "";
+  if (lpszText == nullptr) lpszText = "";
   if (m_bPromptShown && *lpszText == '\0') return;
   if (_mbscmp(reinterpret_cast<const unsigned char*>(lpszText),
               reinterpret_cast<const unsigned char*>(static_cast<LPCTSTR>(m_strPrompt))) != 0)
@@ -41,14 +41,14 @@ void CPromptEdit::PreSubclassWindow() {
 LRESULT CPromptEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SETTEXT) {
     LPCTSTR lpszText = reinterpret_cast<LPCTSTR>(lParam);
-    if (lpszText == NULL || (m_bPromptShown && *lpszText == '\0')) return TRUE;
+    if (lpszText == nullptr || (m_bPromptShown && *lpszText == '\0')) return TRUE;
     if (_mbscmp(reinterpret_cast<const unsigned char*>(lpszText),
                 reinterpret_cast<const unsigned char*>(static_cast<LPCTSTR>(m_strPrompt))) != 0)
       m_bPromptShown = FALSE;
   } else if (message == WM_GETTEXT && m_bPromptShown) {
     // Whoever reads the text sees that nothing has been typed yet.
     LPTSTR lpszBuffer = reinterpret_cast<LPTSTR>(lParam);
-    if (lpszBuffer != NULL && wParam != 0) lpszBuffer[0] = '\0';
+    if (lpszBuffer != nullptr && wParam != 0) lpszBuffer[0] = '\0';
     return 0;
   }
   return CEdit::DefWindowProc(message, wParam, lParam);
@@ -56,13 +56,13 @@ LRESULT CPromptEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 HBRUSH CPromptEdit::CtlColor(CDC* pDC, UINT) {
   if (m_bPromptShown) pDC->SetTextColor(m_crPrompt);
-  return static_cast<HBRUSH>(m_brBackground.GetSafeHandle());
+  return m_brBackground.GetSafeHandle();
 }
 
 void CPromptEdit::OnSetFocus(CWnd* pOldWnd) {
   CEdit::OnSetFocus(pOldWnd);
   if (!m_bPromptShown) return;
-  if (pOldWnd == NULL) {
+  if (pOldWnd == nullptr) {
     // Nobody lost the focus: keep the prompt, caret after it.
     const int nEnd = m_strPrompt.GetLength();
     SendMessage(EM_SETSEL, static_cast<WPARAM>(nEnd), nEnd);

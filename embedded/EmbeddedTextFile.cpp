@@ -163,9 +163,10 @@ CEmbeddedTextFile& CEmbeddedTextFile::operator=(const CEmbeddedTextFile& other) 
   m_bOpen = FALSE;
   m_nLength = 0;
   m_nPosition = 0;
-  if (other.m_bNotOwned) {
-    m_pText = other.m_pText;
-  } else if (other.m_pText != nullptr) {
+  // A text object that does not own what it holds holds no text: bytes are
+  // attached only after its text is released.  So there is never a text to
+  // share, only an owned one to copy.
+  if (other.m_pText != nullptr) {
     m_pText = NewZeroed(size_t(other.m_nLength) + 2);
     _mbsnbcpy(m_pText, other.m_pText, size_t(other.m_nLength));
   }

@@ -7,7 +7,7 @@
 // dispatch function cracks WPARAM/LPARAM into the handler's arguments.
 // Handlers are named as in MFC 4.2: unqualified (ON_BN_CLICKED(1006,
 // OnListEntries)) or qualified by a base class (ON_COMMAND(ID_HELP,
-// CWinApp::OnHelp)).  The macros themselves are in MessageMapMacros.h.
+// CWinApp::OnHelp)).  The ON_... macros themselves are in MessageMap.h.
 #pragma once
 
 #include "platform/Win32.h"
@@ -17,7 +17,7 @@
 class CCmdTarget;
 
 // Offset of messages that a parent reflects back to the control that sent
-// them (WM_REFLECT_BASE + WM_COMMAND, + WM_CTLCOLOR, + WM_DRAWITEM, ...).
+// them (WM_REFLECT_BASE + WM_COMMAND, + WM_CTLCOLOR).
 #define WM_REFLECT_BASE 0xBC00
 // The one message that stands for WM_CTLCOLORMSGBOX ... WM_CTLCOLORSTATIC.
 #ifndef WM_CTLCOLOR
@@ -38,29 +38,17 @@ class CCmdTarget;
 typedef BOOL (*AFX_DISPATCH)(CCmdTarget* pTarget, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
 struct AFX_MSGMAP_ENTRY {
-  UINT nMessage;                    // message; WM_COMMAND or WM_NOTIFY for ids and codes
+  UINT nMessage;                    // message; WM_COMMAND for ids and codes
   UINT nCode;                       // notification code (low 16 bits)
   UINT nID;                         // first control or command id
   UINT nLastID;                     // last id of the range
   const UINT* pnRegisteredMessage;  // ON_REGISTERED_MESSAGE: where the number is kept
-  AFX_DISPATCH pfnDispatch;         // NULL ends the table
+  AFX_DISPATCH pfnDispatch;         // nullptr ends the table
 };
 
 struct AFX_MSGMAP {
   const AFX_MSGMAP* (*pfnGetBaseMap)();
   const AFX_MSGMAP_ENTRY* lpEntries;
-};
-
-// What OnCmdMsg passes to a WM_NOTIFY handler.
-struct AFX_NOTIFY {
-  LRESULT* pResult;
-  NMHDR* pNMHDR;
-};
-
-// The handler found by OnCmdMsg when asked only to look (pHandlerInfo).
-struct AFX_CMDHANDLERINFO {
-  CCmdTarget* pTarget;
-  const AFX_MSGMAP_ENTRY* pEntry;
 };
 
 // A colour message, cracked: WM_CTLCOLORxxx arrive as WM_CTLCOLOR with this.
@@ -83,7 +71,7 @@ struct AFX_CTLCOLOR {
     using TheBaseClass = baseClass;                                                 \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 #define END_MESSAGE_MAP()                                                                       \
-  { 0, 0, 0, 0, NULL, NULL }                                                                    \
+  { 0, 0, 0, 0, nullptr, nullptr }                                                              \
   }                                                                                             \
   ;                                                                                             \
   static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
@@ -100,7 +88,7 @@ class CCmdTarget {
   // Runs the handler of a command or notification: nCode is the
   // notification code, with the message in its high word (0 stands for
   // WM_COMMAND).  FALSE when no entry of the map chain takes it.
-  virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+  virtual BOOL OnCmdMsg(UINT nID, int nCode);
 
  protected:
   static const AFX_MSGMAP* GetThisMessageMap();

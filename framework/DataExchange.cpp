@@ -10,15 +10,15 @@ static const char szParseIntMessage[] = "Please enter an integer.";
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate),
       m_pDlgWnd(pDlgWnd),
-      m_hWndLastControl(NULL),
+      m_hWndLastControl(nullptr),
       m_bEditLastControl(FALSE),
       m_bFailed(FALSE) {}
 
 HWND CDataExchange::PrepareCtrl(int nIDC) {
-  HWND hWndCtrl = ::GetDlgItem(m_pDlgWnd->GetSafeHwnd(), nIDC);
-  if (hWndCtrl == NULL) {
+  HWND hWndCtrl = ::GetDlgItem(m_pDlgWnd->m_hWnd, nIDC);
+  if (hWndCtrl == nullptr) {
     m_bFailed = TRUE;  // a control the template does not have
-    return NULL;
+    return nullptr;
   }
   m_hWndLastControl = hWndCtrl;
   m_bEditLastControl = FALSE;
@@ -27,12 +27,12 @@ HWND CDataExchange::PrepareCtrl(int nIDC) {
 
 HWND CDataExchange::PrepareEditCtrl(int nIDC) {
   HWND hWndCtrl = PrepareCtrl(nIDC);
-  m_bEditLastControl = hWndCtrl != NULL;
+  m_bEditLastControl = hWndCtrl != nullptr;
   return hWndCtrl;
 }
 
 void CDataExchange::Fail() {
-  if (m_bSaveAndValidate && m_hWndLastControl != NULL) {
+  if (m_bSaveAndValidate && m_hWndLastControl != nullptr) {
     ::SetFocus(m_hWndLastControl);
     if (m_bEditLastControl) ::SendMessageA(m_hWndLastControl, EM_SETSEL, 0, -1);
   }
@@ -83,17 +83,23 @@ static BOOL ParseInt(const char* psz, int& nValue) {
   return TRUE;
 }
 
+static HWND TopLevelParent(HWND hWnd) {
+  while (hWnd != nullptr && (::GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_CHILD) != 0)
+    hWnd = ::GetParent(hWnd);
+  return hWnd;
+}
+
 // --- DDX_ functions -----------------------------------------------------------
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
-  if (pDX->m_bFailed || rControl.m_hWnd != NULL) return;
+  if (pDX->m_bFailed || rControl.m_hWnd != nullptr) return;
   HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
-  if (hWndCtrl != NULL && !rControl.SubclassWindow(hWndCtrl)) pDX->Fail();
+  if (hWndCtrl != nullptr && !rControl.SubclassWindow(hWndCtrl)) pDX->Fail();
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
-  HWND hWndCtrl = pDX->m_bFailed ? NULL : pDX->PrepareCtrl(nIDC);
-  if (hWndCtrl == NULL) return;
+  HWND hWndCtrl = pDX->m_bFailed ? nullptr : pDX->PrepareCtrl(nIDC);
+  if (hWndCtrl == nullptr) return;
   if (pDX->m_bSaveAndValidate) {
     value = static_cast<int>(::SendMessageA(hWndCtrl, BM_GETCHECK, 0, 0));
   } else {
@@ -103,8 +109,8 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
-  HWND hWndCtrl = pDX->m_bFailed ? NULL : pDX->PrepareEditCtrl(nIDC);
-  if (hWndCtrl == NULL) return;
+  HWND hWndCtrl = pDX->m_bFailed ? nullptr : pDX->PrepareEditCtrl(nIDC);
+  if (hWndCtrl == nullptr) return;
   if (pDX->m_bSaveAndValidate)
     GetText(hWndCtrl, value);
   else
@@ -112,15 +118,15 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
-  HWND hWndCtrl = pDX->m_bFailed ? NULL : pDX->PrepareEditCtrl(nIDC);
-  if (hWndCtrl == NULL) return;
+  HWND hWndCtrl = pDX->m_bFailed ? nullptr : pDX->PrepareEditCtrl(nIDC);
+  if (hWndCtrl == nullptr) return;
   if (pDX->m_bSaveAndValidate) {
     CString strText;
     GetText(hWndCtrl, strText);
     if (!ParseInt(strText, value)) {
       // Owned by the dialog being exchanged, whichever window is active.
-      CWnd* pOwner = pDX->m_pDlgWnd->GetTopLevelParent();
-      ::MessageBoxA(pOwner->GetSafeHwnd(), szParseIntMessage, AfxGetAppName(), MB_OK);
+      ::MessageBoxA(TopLevelParent(pDX->m_pDlgWnd->m_hWnd), szParseIntMessage, AfxGetAppName(),
+                    MB_OK);
       pDX->Fail();
     }
   } else {
@@ -130,20 +136,11 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
   }
 }
 
-static void ExchangeIndex(CDataExchange* pDX, int nIDC, int& index, UINT nGetMessage,
-                          UINT nSetMessage) {
-  HWND hWndCtrl = pDX->m_bFailed ? NULL : pDX->PrepareCtrl(nIDC);
-  if (hWndCtrl == NULL) return;
-  if (pDX->m_bSaveAndValidate)
-    index = static_cast<int>(::SendMessageA(hWndCtrl, nGetMessage, 0, 0));
-  else
-    ::SendMessageA(hWndCtrl, nSetMessage, static_cast<WPARAM>(index), 0);
-}
-
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
-  ExchangeIndex(pDX, nIDC, index, CB_GETCURSEL, CB_SETCURSEL);
-}
-
-void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
-  ExchangeIndex(pDX, nIDC, index, LB_GETCURSEL, LB_SETCURSEL);
+  HWND hWndCtrl = pDX->m_bFailed ? nullptr : pDX->PrepareCtrl(nIDC);
+  if (hWndCtrl == nullptr) return;
+  if (pDX->m_bSaveAndValidate)
+    index = static_cast<int>(::SendMessageA(hWndCtrl, CB_GETCURSEL, 0, 0));
+  else
+    ::SendMessageA(hWndCtrl, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }

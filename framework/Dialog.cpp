@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-CDialog* g_pModalDialog = NULL;
+CDialog* g_pModalDialog = nullptr;
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
   ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
@@ -12,15 +12,13 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
 END_MESSAGE_MAP()
 
 CDialog::CDialog()
-    : m_lpszTemplateName(NULL),
-      m_nIDHelp(0),
-      m_pParentWnd(NULL),
+    : m_lpszTemplateName(nullptr),
+      m_pParentWnd(nullptr),
       m_nModalResult(-1),
       m_bContinueModal(FALSE) {}
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : CDialog() {
   m_lpszTemplateName = MAKEINTRESOURCE(nIDTemplate);
-  m_nIDHelp = nIDTemplate;
   m_pParentWnd = pParentWnd;
 }
 
@@ -39,16 +37,17 @@ CDialog::~CDialog() {}
 INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_INITDIALOG) return FALSE;
   CDialog* pDialog = reinterpret_cast<CDialog*>(lParam);
-  if (pDialog == NULL || pDialog->m_hWnd != NULL || !pDialog->SubclassWindow(hWnd)) return TRUE;
+  if (pDialog == nullptr || pDialog->m_hWnd != nullptr || !pDialog->SubclassWindow(hWnd))
+    return TRUE;
   return AfxCallWndProc(pDialog, hWnd, WM_INITDIALOG, wParam, lParam);
 }
 
 HWND CDialog::CreateFromTemplate(HWND hWndOwner) {
   HINSTANCE hInstance = AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG);
   HRSRC hResource = ::FindResourceA(hInstance, m_lpszTemplateName, RT_DIALOG);
-  HGLOBAL hTemplate = hResource != NULL ? ::LoadResource(hInstance, hResource) : NULL;
+  HGLOBAL hTemplate = hResource != nullptr ? ::LoadResource(hInstance, hResource) : nullptr;
   const DLGTEMPLATE* pTemplate = static_cast<const DLGTEMPLATE*>(::LockResource(hTemplate));
-  if (pTemplate == NULL) return NULL;
+  if (pTemplate == nullptr) return nullptr;
   // The system reads classic and extended templates alike.
   ::CreateDialogIndirectParamA(hInstance, pTemplate, hWndOwner, &DialogProc,
                                reinterpret_cast<LPARAM>(this));
@@ -58,11 +57,11 @@ HWND CDialog::CreateFromTemplate(HWND hWndOwner) {
 // The parent given, else the application's main window; then its top-level
 // window and the popup of that which was active last.
 HWND CDialog::FindOwner() const {
-  CWnd* pOwner = m_pParentWnd != NULL ? m_pParentWnd : AfxGetMainWnd();
-  HWND hWndOwner = pOwner != this ? pOwner->GetSafeHwnd() : NULL;
-  while (hWndOwner != NULL && (::GetWindowLongA(hWndOwner, GWL_STYLE) & WS_CHILD) != 0)
+  CWnd* pOwner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
+  HWND hWndOwner = pOwner != nullptr && pOwner != this ? pOwner->m_hWnd : nullptr;
+  while (hWndOwner != nullptr && (::GetWindowLongPtrA(hWndOwner, GWL_STYLE) & WS_CHILD) != 0)
     hWndOwner = ::GetParent(hWndOwner);
-  return hWndOwner != NULL ? ::GetLastActivePopup(hWndOwner) : NULL;
+  return hWndOwner != nullptr ? ::GetLastActivePopup(hWndOwner) : nullptr;
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
@@ -70,12 +69,10 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
 }
 
 BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {
-  if (m_hWnd != NULL) return FALSE;
+  if (m_hWnd != nullptr) return FALSE;
   m_lpszTemplateName = lpszTemplateName;
-  if (IS_INTRESOURCE(lpszTemplateName))
-    m_nIDHelp = LOWORD(reinterpret_cast<UINT_PTR>(lpszTemplateName));
   m_pParentWnd = pParentWnd;
-  return CreateFromTemplate(FindOwner()) != NULL;
+  return CreateFromTemplate(FindOwner()) != nullptr;
 }
 
 // --- Modal run --------------------------------------------------------------
@@ -83,7 +80,7 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {
 int CDialog::DoModal() {
   HWND hWndOwner = FindOwner();
   BOOL bEnableOwner = FALSE;
-  if (hWndOwner != NULL && ::IsWindowEnabled(hWndOwner)) {
+  if (hWndOwner != nullptr && ::IsWindowEnabled(hWndOwner)) {
     ::EnableWindow(hWndOwner, FALSE);
     bEnableOwner = TRUE;
   }
@@ -92,7 +89,7 @@ int CDialog::DoModal() {
   g_pModalDialog = this;
   m_nModalResult = -1;
   m_bContinueModal = TRUE;
-  if (CreateFromTemplate(hWndOwner) != NULL && m_bContinueModal) {
+  if (CreateFromTemplate(hWndOwner) != nullptr && m_bContinueModal) {
     if ((GetStyle() & WS_VISIBLE) == 0) ShowWindow(SW_SHOWNORMAL);
     RunModalLoop();
   }
@@ -100,22 +97,20 @@ int CDialog::DoModal() {
 
   // Hide first, then give the owner back its input and activation, so
   // that no other window is activated in between.
-  if (m_hWnd != NULL)
-    ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0,
+  if (m_hWnd != nullptr)
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                    SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
   if (bEnableOwner) ::EnableWindow(hWndOwner, TRUE);
-  if (hWndOwner != NULL && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(hWndOwner);
-  if (m_hWnd != NULL) DestroyWindow();
+  if (hWndOwner != nullptr && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(hWndOwner);
+  if (m_hWnd != nullptr) DestroyWindow();
   m_bContinueModal = FALSE;
   return m_nModalResult;
 }
 
 void CDialog::RunModalLoop() {
-  ++g_nMessageLoopDepth;
-  while (m_bContinueModal && m_hWnd != NULL) {
+  while (m_bContinueModal && m_hWnd != nullptr) {
     if (!AfxPumpMessage(m_hWnd)) break;  // WM_QUIT: the dialog ends with -1
   }
-  --g_nMessageLoopDepth;
 }
 
 void CDialog::EndDialog(int nResult) {
@@ -123,7 +118,7 @@ void CDialog::EndDialog(int nResult) {
   if (m_bContinueModal) {
     m_bContinueModal = FALSE;
     ::PostMessageA(m_hWnd, WM_NULL, 0, 0);  // wake the modal loop
-  } else if (m_hWnd != NULL) {
+  } else if (m_hWnd != nullptr) {
     ::EndDialog(m_hWnd, nResult);  // a modeless dialog: hidden
   }
 }
@@ -151,12 +146,12 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 // the 16-bit LB_ADDSTRING and CB_ADDSTRING numbers (0x0401, 0x0403), or the
 // 32-bit ones.  Every record is checked against the resource's size.
 BOOL CDialog::ExecuteDlgInit(LPCTSTR lpszResourceName) {
-  if (lpszResourceName == NULL) return TRUE;
+  if (lpszResourceName == nullptr) return TRUE;
   HINSTANCE hInstance = AfxFindResourceHandle(lpszResourceName, RT_DLGINIT);
   HRSRC hResource = ::FindResourceA(hInstance, lpszResourceName, RT_DLGINIT);
-  if (hResource == NULL) return TRUE;
+  if (hResource == nullptr) return TRUE;
   const BYTE* p = static_cast<const BYTE*>(::LockResource(::LoadResource(hInstance, hResource)));
-  if (p == NULL) return FALSE;
+  if (p == nullptr) return FALSE;
   const BYTE* pEnd = p + ::SizeofResource(hInstance, hResource);
 
   BOOL bSuccess = TRUE;
@@ -173,7 +168,7 @@ BOOL CDialog::ExecuteDlgInit(LPCTSTR lpszResourceName) {
     if (dwLength > static_cast<DWORD>(pEnd - p)) return FALSE;
     UINT message = nMsg == 0x0401 ? LB_ADDSTRING : nMsg == 0x0403 ? CB_ADDSTRING : nMsg;
     if (message == LB_ADDSTRING || message == CB_ADDSTRING) {
-      if (memchr(p, 0, dwLength) == NULL)
+      if (memchr(p, 0, dwLength) == nullptr)
         return FALSE;  // a text that is not ended inside its record
       LRESULT lResult =
           ::SendDlgItemMessageA(m_hWnd, nIDC, message, 0, reinterpret_cast<LPARAM>(p));
@@ -197,15 +192,11 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
 
 // Commands (not control notifications) that the dialog does not handle go
 // on to its owner and then to the application.
-BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+BOOL CDialog::OnCmdMsg(UINT nID, int nCode) {
+  if (CWnd::OnCmdMsg(nID, nCode)) return TRUE;
   if (nCode != CN_COMMAND || !IS_COMMAND_ID(nID) || nID >= 0xF000) return FALSE;
   CWnd* pOwner = FromHandlePermanent(::GetWindow(m_hWnd, GW_OWNER));
-  if (pOwner != NULL && pOwner->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (pOwner != nullptr && pOwner->OnCmdMsg(nID, nCode)) return TRUE;
   CWinApp* pApp = AfxGetApp();
-  return pApp != NULL && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
-void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
-  SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->GetSafeHwnd()), 1L);
+  return pApp != nullptr && pApp->OnCmdMsg(nID, nCode);
 }

@@ -27,7 +27,7 @@ class CDataExchange {
   BOOL m_bEditLastControl;  // ... and whether it is an edit box
   BOOL m_bFailed;
 
-  // The control with the id (NULL, and the exchange failed, when missing).
+  // The control with the id (nullptr, and the exchange failed, when missing).
   HWND PrepareCtrl(int nIDC);
   HWND PrepareEditCtrl(int nIDC);
   void Fail();
@@ -46,14 +46,12 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 // A combo box's selected index (-1 for none) to and from index.
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
-// A list box's selected index.
-void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
 
 class CDialog : public CWnd {
  public:
   CDialog();
-  explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = NULL);
-  explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL);
+  explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
   virtual ~CDialog();
 
   // Runs the dialog in a nested message loop until EndDialog; the owner
@@ -62,8 +60,8 @@ class CDialog : public CWnd {
   // not be made.
   virtual int DoModal();
   // A modeless dialog; FALSE when it could not be made.
-  BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL);
-  BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL);
+  BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
   // Ends a modal dialog with the code (its window goes when DoModal
   // returns); hides a modeless one.
   void EndDialog(int nResult);
@@ -72,18 +70,12 @@ class CDialog : public CWnd {
   // value failed to convert.
   BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
-  void NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
-  void PrevDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
-  void GotoDlgCtrl(CWnd* pWndCtrl);
-  void SetDefID(UINT nID) { SendMessage(DM_SETDEFID, nID); }
-  DWORD GetDefID() const { return static_cast<DWORD>(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0)); }
-
   // Applies the RT_DLGINIT resource of the template name (LB_ADDSTRING and
   // CB_ADDSTRING entries); TRUE when there is none or all went in.
   BOOL ExecuteDlgInit(LPCTSTR lpszResourceName);
 
   virtual BOOL PreTranslateMessage(MSG* pMsg);
-  virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+  virtual BOOL OnCmdMsg(UINT nID, int nCode);
 
   // Applies the template's initialisation data, then exchanges the members
   // into the controls (ending the dialog with -1 if either fails);
@@ -91,7 +83,6 @@ class CDialog : public CWnd {
   virtual BOOL OnInitDialog();
 
   LPCTSTR m_lpszTemplateName;
-  UINT m_nIDHelp;
   CWnd* m_pParentWnd;
 
  protected:

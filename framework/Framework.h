@@ -11,11 +11,10 @@
 //                 DefWindowProc, PreTranslateMessage, window operations
 //   Dialog.h      CDialog (modal and modeless, RT_DLGINIT, OK/Cancel),
 //                 CDataExchange and the DDX_ functions
-//   Controls.h    CStatic, CButton, CEdit, CListBox (owner-draw), CComboBox,
-//                 CToolTipCtrl
-//   Gdi.h         CDC, CPaintDC, CClientDC, CWindowDC, CFont, CBrush, CPen,
-//                 CBitmap, CRgn
-//   Menu.h        CMenu
+//   Controls.h    CStatic, CButton, CEdit, CListBox (owner-draw), CToolTipCtrl
+//   Handle.h      CHandleT: the one wrapper of owned and borrowed handles
+//   Gdi.h         CDC, CPaintDC, CFont, CBrush (and their ...Handle forms)
+//   Menu.h        CMenu, CMenuHandle
 //   String.h      CString;  Geometry.h  CPoint, CSize, CRect
 //   AfxRes.h      standard command ids (ID_EDIT_COPY, ID_HELP, ...), for
 //                 resource scripts too

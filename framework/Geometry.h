@@ -63,46 +63,14 @@ class CRect : public RECT {
   }
   CRect(const RECT& srcRect) { ::CopyRect(this, &srcRect); }
   CRect(LPCRECT lpSrcRect) { ::CopyRect(this, lpSrcRect); }
-  CRect(POINT topLeft, SIZE size) {
-    left = topLeft.x;
-    top = topLeft.y;
-    right = left + size.cx;
-    bottom = top + size.cy;
-  }
 
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
-  CSize Size() const { return CSize(Width(), Height()); }
-  CPoint TopLeft() const { return CPoint(left, top); }
-  CPoint BottomRight() const { return CPoint(right, bottom); }
   CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
-
-  BOOL IsRectEmpty() const { return ::IsRectEmpty(this); }
-  BOOL IsRectNull() const { return left == 0 && right == 0 && top == 0 && bottom == 0; }
   BOOL PtInRect(POINT point) const { return ::PtInRect(this, point); }
-
-  void SetRect(int x1, int y1, int x2, int y2) { ::SetRect(this, x1, y1, x2, y2); }
-  void SetRectEmpty() { ::SetRectEmpty(this); }
-  void InflateRect(int x, int y) { ::InflateRect(this, x, y); }
-  void DeflateRect(int x, int y) { ::InflateRect(this, -x, -y); }
-  void OffsetRect(int x, int y) { ::OffsetRect(this, x, y); }
-  void NormalizeRect();
 
   operator LPRECT() { return this; }
   operator LPCRECT() const { return this; }
   BOOL operator==(const RECT& rect) const { return ::EqualRect(this, &rect); }
   BOOL operator!=(const RECT& rect) const { return !(*this == rect); }
 };
-
-inline void CRect::NormalizeRect() {
-  if (left > right) {
-    LONG t = left;
-    left = right;
-    right = t;
-  }
-  if (top > bottom) {
-    LONG t = top;
-    top = bottom;
-    bottom = t;
-  }
-}

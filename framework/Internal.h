@@ -12,11 +12,8 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
 // The window whose control notifications are ignored while its UpdateData
 // moves values into the controls.
 extern HWND g_hWndLockoutNotify;
-// The innermost modal dialog that runs (owner of AfxMessageBox), or NULL.
+// The innermost modal dialog that runs (owner of AfxMessageBox), or nullptr.
 extern CDialog* g_pModalDialog;
-// Nesting of the framework's message loops; temporary objects are freed
-// only by the outermost one.
-extern int g_nMessageLoopDepth;
 
 // One turn of a framework message loop: waits for a message, gives it
 // PreTranslateMessage from its window up to hWndStop, dispatches it.
@@ -25,5 +22,3 @@ BOOL AfxPumpMessage(HWND hWndStop);
 
 // A window object is going: the application forgets it as main window.
 void AfxForgetWindow(CWnd* pWnd);
-void AfxFreeTempGdiObjects();
-void AfxFreeTempMenus();

@@ -1,55 +1,48 @@
-// CMenu: a menu handle that the object owns (LoadMenu, CreatePopupMenu) and
-// destroys with it, or a temporary object from FromHandle that never does.
+// Menus: CMenu owns its menu (LoadMenu) and destroys it with itself;
+// CMenuHandle borrows one (a submenu, the system menu).
 #pragma once
 
+#include "framework/Handle.h"
 #include "framework/String.h"
 
-class CWnd;
+HINSTANCE AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType);
 
-class CMenu {
+struct CMenuTraits {
+  static BOOL Destroy(HMENU h) { return ::DestroyMenu(h); }
+};
+
+template <bool t_bManaged>
+class CMenuT : public CHandleT<HMENU, CMenuTraits, t_bManaged> {
  public:
-  CMenu() : m_hMenu(NULL) {}
-  virtual ~CMenu() { DestroyMenu(); }
-  CMenu(const CMenu&) = delete;
-  CMenu& operator=(const CMenu&) = delete;
-
-  HMENU m_hMenu;
-
-  static CMenu* FromHandle(HMENU hMenu);
-  operator HMENU() const { return GetSafeHmenu(); }
-  HMENU GetSafeHmenu() const;  // NULL for a NULL object pointer too
-  BOOL Attach(HMENU hMenu);
-  HMENU Detach();
+  CMenuT(HMENU hMenu = nullptr) : CHandleT<HMENU, CMenuTraits, t_bManaged>(hMenu) {}
 
   // The menu resource from the module that holds it; FALSE when missing.
   BOOL LoadMenu(UINT nIDResource) { return LoadMenu(MAKEINTRESOURCE(nIDResource)); }
-  BOOL LoadMenu(LPCTSTR lpszResourceName);
-  BOOL CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
-  BOOL DestroyMenu();
+  BOOL LoadMenu(LPCTSTR lpszResourceName) {
+    return this->Attach(
+        ::LoadMenuA(AfxFindResourceHandle(lpszResourceName, RT_MENU), lpszResourceName));
+  }
+  BOOL DestroyMenu() { return this->Destroy(); }
 
-  CMenu* GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
-  int GetMenuItemCount() const { return ::GetMenuItemCount(m_hMenu); }
-  UINT GetMenuItemID(int nPos) const { return ::GetMenuItemID(m_hMenu, nPos); }
-  UINT GetMenuState(UINT nID, UINT nFlags) const { return ::GetMenuState(m_hMenu, nID, nFlags); }
-  int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
-
-  BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = NULL) {
-    return ::AppendMenuA(m_hMenu, nFlags, nIDNewItem, lpszNewItem);
+  CMenuT<false> GetSubMenu(int nPos) const { return ::GetSubMenu(this->m_h, nPos); }
+  int GetMenuItemCount() const { return ::GetMenuItemCount(this->m_h); }
+  UINT GetMenuItemID(int nPos) const { return ::GetMenuItemID(this->m_h, nPos); }
+  int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
+    int nLength = ::GetMenuStringA(this->m_h, nIDItem, nullptr, 0, nFlags);
+    if (nLength <= 0) nLength = 0;
+    LPSTR pszBuffer = rString.GetBufferSetLength(nLength);
+    if (nLength > 0) nLength = ::GetMenuStringA(this->m_h, nIDItem, pszBuffer, nLength + 1, nFlags);
+    rString.ReleaseBuffer(nLength);
+    return nLength;
   }
-  BOOL InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0,
-                  LPCTSTR lpszNewItem = NULL) {
-    return ::InsertMenuA(m_hMenu, nPosition, nFlags, nIDNewItem, lpszNewItem);
+  BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr) {
+    return ::AppendMenuA(this->m_h, nFlags, nIDNewItem, lpszNewItem);
   }
-  BOOL DeleteMenu(UINT nPosition, UINT nFlags) { return ::DeleteMenu(m_hMenu, nPosition, nFlags); }
-  BOOL RemoveMenu(UINT nPosition, UINT nFlags) { return ::RemoveMenu(m_hMenu, nPosition, nFlags); }
-  UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
-    return ::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable);
-  }
-  UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck) {
-    return ::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck);
-  }
-
-  // Shows the popup at the screen point; the chosen command goes to pWnd
+  // Shows the popup at the screen point; the chosen command goes to hWnd
   // as WM_COMMAND.
-  BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = NULL);
+  BOOL TrackPopupMenu(UINT nFlags, int x, int y, HWND hWnd) {
+    return ::TrackPopupMenu(this->m_h, nFlags, x, y, 0, hWnd, nullptr);
+  }
 };
+typedef CMenuT<true> CMenu;
+typedef CMenuT<false> CMenuHandle;

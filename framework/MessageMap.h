@@ -9,7 +9,8 @@
 //
 // Each ON_ macro turns the handler into a dispatch function AfxSig_xxx<&Fn>
 // that checks the handler's signature at compile time and cracks the
-// message parameters into its arguments.
+// message parameters into its arguments.  Handles arrive as the window's
+// own object or as borrowed wrappers that live for the handler's call.
 #pragma once
 
 #include "framework/Gdi.h"
@@ -37,6 +38,21 @@ inline typename AfxHandlerOf<decltype(pfn)>::Class* AfxThis(CCmdTarget* pTarget)
       std::is_same<decltype(pfn), R (AfxHandlerOf<decltype(pfn)>::Class::*)(__VA_ARGS__)>::value, \
       "message handler has the wrong signature for its ON_ macro")
 
+// A handler's CWnd* for a window: the window's own object, else a borrowed
+// one over the handle; nullptr for no window.
+class CWndArg {
+ public:
+  explicit CWndArg(WPARAM wParam) : CWndArg(reinterpret_cast<HWND>(wParam)) {}
+  explicit CWndArg(HWND hWnd) : m_borrowed(hWnd), m_pWnd(CWnd::FromHandlePermanent(hWnd)) {
+    if (m_pWnd == nullptr && hWnd != nullptr) m_pWnd = &m_borrowed;
+  }
+  operator CWnd*() const { return m_pWnd; }
+
+ private:
+  CWnd m_borrowed;
+  CWnd* m_pWnd;
+};
+
 // void Fn()
 template <auto pfn>
 BOOL AfxSig_v(CCmdTarget* p, WPARAM, LPARAM, LRESULT*) {
@@ -55,13 +71,6 @@ template <auto pfn>
 BOOL AfxSig_vID(CCmdTarget* p, WPARAM wParam, LPARAM, LRESULT*) {
   AFX_CHECK_HANDLER(void, UINT);
   (AfxThis<pfn>(p)->*pfn)(static_cast<UINT>(wParam));
-  return TRUE;
-}
-// void Fn(NMHDR*, LRESULT*)
-template <auto pfn>
-BOOL AfxSig_vNMHDR(CCmdTarget* p, WPARAM, LPARAM lParam, LRESULT* pResult) {
-  AFX_CHECK_HANDLER(void, NMHDR*, LRESULT*);
-  (AfxThis<pfn>(p)->*pfn)(reinterpret_cast<NMHDR*>(lParam), pResult);
   return TRUE;
 }
 // LRESULT Fn(WPARAM, LPARAM)
@@ -85,13 +94,6 @@ BOOL AfxSig_hCursor(CCmdTarget* p, WPARAM, LPARAM, LRESULT* pResult) {
   *pResult = reinterpret_cast<LRESULT>((AfxThis<pfn>(p)->*pfn)());
   return TRUE;
 }
-// UINT Fn() for WM_GETDLGCODE
-template <auto pfn>
-BOOL AfxSig_wv(CCmdTarget* p, WPARAM, LPARAM, LRESULT* pResult) {
-  AFX_CHECK_HANDLER(UINT);
-  *pResult = static_cast<LRESULT>((AfxThis<pfn>(p)->*pfn)());
-  return TRUE;
-}
 // void Fn(UINT nFlags, CPoint point) for mouse messages
 template <auto pfn>
 BOOL AfxSig_vwp(CCmdTarget* p, WPARAM wParam, LPARAM lParam, LRESULT*) {
@@ -106,19 +108,18 @@ BOOL AfxSig_vwww(CCmdTarget* p, WPARAM wParam, LPARAM lParam, LRESULT*) {
   (AfxThis<pfn>(p)->*pfn)(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
   return TRUE;
 }
-// void Fn(CWnd*) for focus messages
+// void Fn(CWnd*) for WM_SETFOCUS
 template <auto pfn>
 BOOL AfxSig_vWnd(CCmdTarget* p, WPARAM wParam, LPARAM, LRESULT*) {
   AFX_CHECK_HANDLER(void, CWnd*);
-  (AfxThis<pfn>(p)->*pfn)(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+  (AfxThis<pfn>(p)->*pfn)(CWndArg(wParam));
   return TRUE;
 }
 // BOOL Fn(CWnd* pWnd, UINT nHitTest, UINT message) for WM_SETCURSOR
 template <auto pfn>
 BOOL AfxSig_bWww(CCmdTarget* p, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   AFX_CHECK_HANDLER(BOOL, CWnd*, UINT, UINT);
-  *pResult = (AfxThis<pfn>(p)->*pfn)(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)),
-                                     LOWORD(lParam), HIWORD(lParam));
+  *pResult = (AfxThis<pfn>(p)->*pfn)(CWndArg(wParam), LOWORD(lParam), HIWORD(lParam));
   return TRUE;
 }
 // void Fn(UINT_PTR nIDEvent) for WM_TIMER
@@ -132,22 +133,15 @@ BOOL AfxSig_vTimer(CCmdTarget* p, WPARAM wParam, LPARAM, LRESULT*) {
 template <auto pfn>
 BOOL AfxSig_vWp(CCmdTarget* p, WPARAM wParam, LPARAM lParam, LRESULT*) {
   AFX_CHECK_HANDLER(void, CWnd*, CPoint);
-  (AfxThis<pfn>(p)->*pfn)(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), CPoint(lParam));
+  (AfxThis<pfn>(p)->*pfn)(CWndArg(wParam), CPoint(lParam));
   return TRUE;
 }
 // BOOL Fn(CDC*) for WM_ERASEBKGND
 template <auto pfn>
 BOOL AfxSig_bD(CCmdTarget* p, WPARAM wParam, LPARAM, LRESULT* pResult) {
   AFX_CHECK_HANDLER(BOOL, CDC*);
-  *pResult = (AfxThis<pfn>(p)->*pfn)(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
-  return TRUE;
-}
-// void Fn(UINT nType, int cx, int cy) for WM_SIZE
-template <auto pfn>
-BOOL AfxSig_vwii(CCmdTarget* p, WPARAM wParam, LPARAM lParam, LRESULT*) {
-  AFX_CHECK_HANDLER(void, UINT, int, int);
-  (AfxThis<pfn>(p)->*pfn)(static_cast<UINT>(wParam), static_cast<short>(LOWORD(lParam)),
-                          static_cast<short>(HIWORD(lParam)));
+  CDC dc(reinterpret_cast<HDC>(wParam));
+  *pResult = (AfxThis<pfn>(p)->*pfn)(&dc);
   return TRUE;
 }
 // HBRUSH Fn(CDC*, CWnd*, UINT nCtlColor) for the parent's WM_CTLCOLOR
@@ -156,20 +150,21 @@ template <auto pfn>
 BOOL AfxSig_hDWw(CCmdTarget* p, WPARAM, LPARAM lParam, LRESULT* pResult) {
   AFX_CHECK_HANDLER(HBRUSH, CDC*, CWnd*, UINT);
   const AFX_CTLCOLOR* pCtl = reinterpret_cast<const AFX_CTLCOLOR*>(lParam);
-  HBRUSH hBrush = (AfxThis<pfn>(p)->*pfn)(CDC::FromHandle(pCtl->hDC), CWnd::FromHandle(pCtl->hWnd),
-                                          pCtl->nCtlType);
+  CDC dc(pCtl->hDC);
+  HBRUSH hBrush = (AfxThis<pfn>(p)->*pfn)(&dc, CWndArg(pCtl->hWnd), pCtl->nCtlType);
   *pResult = reinterpret_cast<LRESULT>(hBrush);
   return TRUE;
 }
-// HBRUSH Fn(CDC*, UINT nCtlColor) for the reflected WM_CTLCOLOR; NULL
+// HBRUSH Fn(CDC*, UINT nCtlColor) for the reflected WM_CTLCOLOR; nullptr
 // leaves the colours to the parent.
 template <auto pfn>
 BOOL AfxSig_hDw(CCmdTarget* p, WPARAM, LPARAM lParam, LRESULT* pResult) {
   AFX_CHECK_HANDLER(HBRUSH, CDC*, UINT);
   const AFX_CTLCOLOR* pCtl = reinterpret_cast<const AFX_CTLCOLOR*>(lParam);
-  HBRUSH hBrush = (AfxThis<pfn>(p)->*pfn)(CDC::FromHandle(pCtl->hDC), pCtl->nCtlType);
+  CDC dc(pCtl->hDC);
+  HBRUSH hBrush = (AfxThis<pfn>(p)->*pfn)(&dc, pCtl->nCtlType);
   *pResult = reinterpret_cast<LRESULT>(hBrush);
-  return hBrush != NULL;
+  return hBrush != nullptr;
 }
 // void Fn(int nIDCtl, T*) for WM_DRAWITEM, WM_MEASUREITEM, WM_DELETEITEM
 template <auto pfn, class T>
@@ -187,16 +182,11 @@ BOOL AfxSig_iiCompare(CCmdTarget* p, WPARAM wParam, LPARAM lParam, LRESULT* pRes
                                      reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
   return TRUE;
 }
-// void Fn(T*) for the reflected WM_DRAWITEM, WM_MEASUREITEM, WM_DELETEITEM
-template <auto pfn, class T>
-BOOL AfxSig_vS(CCmdTarget* p, WPARAM, LPARAM lParam, LRESULT* pResult) {
-  AFX_CHECK_HANDLER(void, T*);
-  (AfxThis<pfn>(p)->*pfn)(reinterpret_cast<T*>(lParam));
-  *pResult = TRUE;
-  return TRUE;
-}
 
-#define AFX_MSG_ENTRY(message, sig) {message, 0, 0, 0, NULL, sig},
+// One entry: message, notification code, id range, registered message.
+#define AFX_ENTRY(message, code, id, idLast, pnRegistered, sig) \
+  {message, (WORD)(code), (WORD)(id), (WORD)(idLast), pnRegistered, sig},
+#define AFX_MSG_ENTRY(message, sig) AFX_ENTRY(message, 0, 0, 0, nullptr, sig)
 
 // --- Window messages ---------------------------------------------------------
 
@@ -207,25 +197,14 @@ BOOL AfxSig_vS(CCmdTarget* p, WPARAM, LPARAM lParam, LRESULT* pResult) {
   AFX_MSG_ENTRY(WM_QUERYDRAGICON, &AfxSig_hCursor<&ThisClass::OnQueryDragIcon>)
 #define ON_WM_MOUSEMOVE() AFX_MSG_ENTRY(WM_MOUSEMOVE, &AfxSig_vwp<&ThisClass::OnMouseMove>)
 #define ON_WM_LBUTTONDOWN() AFX_MSG_ENTRY(WM_LBUTTONDOWN, &AfxSig_vwp<&ThisClass::OnLButtonDown>)
-#define ON_WM_LBUTTONUP() AFX_MSG_ENTRY(WM_LBUTTONUP, &AfxSig_vwp<&ThisClass::OnLButtonUp>)
-#define ON_WM_LBUTTONDBLCLK() \
-  AFX_MSG_ENTRY(WM_LBUTTONDBLCLK, &AfxSig_vwp<&ThisClass::OnLButtonDblClk>)
 #define ON_WM_MBUTTONDOWN() AFX_MSG_ENTRY(WM_MBUTTONDOWN, &AfxSig_vwp<&ThisClass::OnMButtonDown>)
-#define ON_WM_MBUTTONUP() AFX_MSG_ENTRY(WM_MBUTTONUP, &AfxSig_vwp<&ThisClass::OnMButtonUp>)
 #define ON_WM_RBUTTONDOWN() AFX_MSG_ENTRY(WM_RBUTTONDOWN, &AfxSig_vwp<&ThisClass::OnRButtonDown>)
-#define ON_WM_RBUTTONUP() AFX_MSG_ENTRY(WM_RBUTTONUP, &AfxSig_vwp<&ThisClass::OnRButtonUp>)
 #define ON_WM_KEYDOWN() AFX_MSG_ENTRY(WM_KEYDOWN, &AfxSig_vwww<&ThisClass::OnKeyDown>)
-#define ON_WM_KEYUP() AFX_MSG_ENTRY(WM_KEYUP, &AfxSig_vwww<&ThisClass::OnKeyUp>)
 #define ON_WM_CHAR() AFX_MSG_ENTRY(WM_CHAR, &AfxSig_vwww<&ThisClass::OnChar>)
 #define ON_WM_SETFOCUS() AFX_MSG_ENTRY(WM_SETFOCUS, &AfxSig_vWnd<&ThisClass::OnSetFocus>)
-#define ON_WM_KILLFOCUS() AFX_MSG_ENTRY(WM_KILLFOCUS, &AfxSig_vWnd<&ThisClass::OnKillFocus>)
 #define ON_WM_SETCURSOR() AFX_MSG_ENTRY(WM_SETCURSOR, &AfxSig_bWww<&ThisClass::OnSetCursor>)
 #define ON_WM_TIMER() AFX_MSG_ENTRY(WM_TIMER, &AfxSig_vTimer<&ThisClass::OnTimer>)
 #define ON_WM_CONTEXTMENU() AFX_MSG_ENTRY(WM_CONTEXTMENU, &AfxSig_vWp<&ThisClass::OnContextMenu>)
-#define ON_WM_SIZE() AFX_MSG_ENTRY(WM_SIZE, &AfxSig_vwii<&ThisClass::OnSize>)
-#define ON_WM_CLOSE() AFX_MSG_ENTRY(WM_CLOSE, &AfxSig_v<&ThisClass::OnClose>)
-#define ON_WM_DESTROY() AFX_MSG_ENTRY(WM_DESTROY, &AfxSig_v<&ThisClass::OnDestroy>)
-#define ON_WM_GETDLGCODE() AFX_MSG_ENTRY(WM_GETDLGCODE, &AfxSig_wv<&ThisClass::OnGetDlgCode>)
 #define ON_WM_CTLCOLOR() AFX_MSG_ENTRY(WM_CTLCOLOR, &AfxSig_hDWw<&ThisClass::OnCtlColor>)
 #define ON_WM_DRAWITEM() \
   AFX_MSG_ENTRY(WM_DRAWITEM, (&AfxSig_viS<&ThisClass::OnDrawItem, DRAWITEMSTRUCT>))
@@ -240,51 +219,31 @@ BOOL AfxSig_vS(CCmdTarget* p, WPARAM, LPARAM lParam, LRESULT* pResult) {
 #define ON_MESSAGE(message, memberFxn) AFX_MSG_ENTRY(message, &AfxSig_lwl<&ThisClass::memberFxn>)
 // A registered message whose number is kept in the UINT variable named.
 #define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn) \
-  {AFX_REGISTERED_MESSAGE, 0, 0, 0, &nMessageVariable, &AfxSig_lwl<&ThisClass::memberFxn>},
+  AFX_ENTRY(AFX_REGISTERED_MESSAGE, 0, 0, 0, &nMessageVariable, &AfxSig_lwl<&ThisClass::memberFxn>)
 
 // --- Commands and control notifications (to the parent) ---------------------
 
 #define ON_COMMAND(id, memberFxn) \
-  {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), NULL, &AfxSig_v<&ThisClass::memberFxn>},
+  AFX_ENTRY(WM_COMMAND, CN_COMMAND, id, id, nullptr, &AfxSig_v<&ThisClass::memberFxn>)
 #define ON_COMMAND_RANGE(id, idLast, memberFxn) \
-  {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(idLast), NULL, &AfxSig_vID<&ThisClass::memberFxn>},
+  AFX_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, nullptr, &AfxSig_vID<&ThisClass::memberFxn>)
 #define ON_CONTROL(wNotifyCode, id, memberFxn) \
-  {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(id), NULL, &AfxSig_v<&ThisClass::memberFxn>},
-#define ON_NOTIFY(wNotifyCode, id, memberFxn) \
-  {WM_NOTIFY,  (WORD)(int)(wNotifyCode),      \
-   (WORD)(id), (WORD)(id),                    \
-   NULL,       &AfxSig_vNMHDR<&ThisClass::memberFxn>},
-
+  AFX_ENTRY(WM_COMMAND, wNotifyCode, id, id, nullptr, &AfxSig_v<&ThisClass::memberFxn>)
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
-#define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
-#define ON_EN_UPDATE(id, memberFxn) ON_CONTROL(EN_UPDATE, id, memberFxn)
-#define ON_EN_SETFOCUS(id, memberFxn) ON_CONTROL(EN_SETFOCUS, id, memberFxn)
-#define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
-#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
-#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
-#define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
 #define ON_STN_CLICKED(id, memberFxn) ON_CONTROL(STN_CLICKED, id, memberFxn)
 
 // --- Notifications reflected to the control that sent them -----------------
 
 // void Fn(): the control's own WM_COMMAND notification (STN_CLICKED, ...).
-#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn) \
-  {WM_REFLECT_BASE + WM_COMMAND, (WORD)(wNotifyCode), 0, 0, NULL, &AfxSig_v<&ThisClass::memberFxn>},
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                    \
+  AFX_ENTRY(WM_REFLECT_BASE + WM_COMMAND, wNotifyCode, 0, 0, nullptr, \
+            &AfxSig_v<&ThisClass::memberFxn>)
 // BOOL Fn(): FALSE lets the parent handle the notification as well.
-#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn) \
-  {WM_REFLECT_BASE + WM_COMMAND, (WORD)(wNotifyCode), 0, 0, NULL, &AfxSig_b<&ThisClass::memberFxn>},
-#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                              \
-  {WM_REFLECT_BASE + WM_NOTIFY,          (WORD)(int)(wNotifyCode), 0, 0, NULL, \
-   &AfxSig_vNMHDR<&ThisClass::memberFxn>},
-// HBRUSH CtlColor(CDC* pDC, UINT nCtlColor): the control's colours; a NULL
+#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                 \
+  AFX_ENTRY(WM_REFLECT_BASE + WM_COMMAND, wNotifyCode, 0, 0, nullptr, \
+            &AfxSig_b<&ThisClass::memberFxn>)
+// HBRUSH CtlColor(CDC* pDC, UINT nCtlColor): the control's colours; a null
 // brush leaves them to the parent.
 #define ON_WM_CTLCOLOR_REFLECT() \
   AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, &AfxSig_hDw<&ThisClass::CtlColor>)
-#define ON_WM_DRAWITEM_REFLECT() \
-  AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_DRAWITEM, (&AfxSig_vS<&ThisClass::DrawItem, DRAWITEMSTRUCT>))
-#define ON_WM_MEASUREITEM_REFLECT()               \
-  AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_MEASUREITEM, \
-                (&AfxSig_vS<&ThisClass::MeasureItem, MEASUREITEMSTRUCT>))
-#define ON_STN_CLICKED_REFLECT(memberFxn) ON_CONTROL_REFLECT(STN_CLICKED, memberFxn)
-#define ON_BN_CLICKED_REFLECT(memberFxn) ON_CONTROL_REFLECT(BN_CLICKED, memberFxn)

@@ -1,19 +1,18 @@
 #include "framework/Framework.h"
 
-#include <algorithm>
 #include <stdio.h>
 #include <string.h>
 
 CString::CString(LPCSTR lpsz) {
   // MAKEINTRESOURCE(id) stands for the string table entry, as in MFC.
-  if (lpsz != NULL && IS_INTRESOURCE(lpsz))
+  if (lpsz != nullptr && IS_INTRESOURCE(lpsz))
     LoadString(LOWORD(reinterpret_cast<UINT_PTR>(lpsz)));
-  else if (lpsz != NULL)
+  else if (lpsz != nullptr)
     m_str = lpsz;
 }
 
 CString::CString(LPCSTR lpch, int nLength) {
-  if (lpch != NULL && nLength > 0) m_str.assign(lpch, static_cast<size_t>(nLength));
+  if (lpch != nullptr && nLength > 0) m_str.assign(lpch, static_cast<size_t>(nLength));
 }
 
 CString::CString(char ch, int nRepeat) {
@@ -27,7 +26,7 @@ CString& CString::operator=(const CString& stringSrc) {
 
 CString& CString::operator=(LPCSTR lpsz) {
   // lpsz may point into this very string.
-  std::string strNew(lpsz != NULL ? lpsz : "");
+  std::string strNew(lpsz != nullptr ? lpsz : "");
   m_str.swap(strNew);
   return *this;
 }
@@ -38,14 +37,16 @@ CString& CString::operator=(char ch) {
 }
 
 CString& CString::operator+=(LPCSTR lpsz) {
-  if (lpsz != NULL) m_str += std::string(lpsz);
+  if (lpsz != nullptr) m_str += std::string(lpsz);
   return *this;
 }
 
-int CString::Compare(LPCSTR lpsz) const { return strcmp(m_str.c_str(), lpsz != NULL ? lpsz : ""); }
+int CString::Compare(LPCSTR lpsz) const {
+  return strcmp(m_str.c_str(), lpsz != nullptr ? lpsz : "");
+}
 
 int CString::CompareNoCase(LPCSTR lpsz) const {
-  return ::lstrcmpiA(m_str.c_str(), lpsz != NULL ? lpsz : "");
+  return ::lstrcmpiA(m_str.c_str(), lpsz != nullptr ? lpsz : "");
 }
 
 // --- Substrings -------------------------------------------------------------
@@ -67,14 +68,6 @@ CString CString::Right(int nCount) const {
 }
 
 // --- Changing the string -------------------------------------------------
-
-void CString::MakeUpper() {
-  if (!m_str.empty()) ::CharUpperBuffA(&m_str[0], static_cast<DWORD>(m_str.size()));
-}
-
-void CString::MakeLower() {
-  if (!m_str.empty()) ::CharLowerBuffA(&m_str[0], static_cast<DWORD>(m_str.size()));
-}
 
 static const char szWhiteSpace[] = " \t\r\n\v\f";
 
@@ -111,9 +104,9 @@ int CString::Replace(char chOld, char chNew) {
 }
 
 int CString::Replace(LPCSTR lpszOld, LPCSTR lpszNew) {
-  size_t nOldLength = lpszOld != NULL ? strlen(lpszOld) : 0;
+  size_t nOldLength = lpszOld != nullptr ? strlen(lpszOld) : 0;
   if (nOldLength == 0) return 0;
-  std::string strNew(lpszNew != NULL ? lpszNew : "");
+  std::string strNew(lpszNew != nullptr ? lpszNew : "");
   int nCount = 0;
   for (size_t nPos = m_str.find(lpszOld); nPos != std::string::npos;
        nPos = m_str.find(lpszOld, nPos)) {
@@ -122,30 +115,6 @@ int CString::Replace(LPCSTR lpszOld, LPCSTR lpszNew) {
     ++nCount;
   }
   return nCount;
-}
-
-int CString::Remove(char chRemove) {
-  size_t nOldLength = m_str.size();
-  m_str.erase(std::remove(m_str.begin(), m_str.end(), chRemove), m_str.end());
-  return static_cast<int>(nOldLength - m_str.size());
-}
-
-int CString::Insert(int nIndex, char ch) {
-  const char szInsert[2] = {ch, '\0'};
-  return Insert(nIndex, szInsert);
-}
-
-int CString::Insert(int nIndex, LPCSTR psz) {
-  if (nIndex < 0) nIndex = 0;
-  if (nIndex > GetLength()) nIndex = GetLength();
-  if (psz != NULL) m_str.insert(static_cast<size_t>(nIndex), std::string(psz));
-  return GetLength();
-}
-
-int CString::Delete(int nIndex, int nCount) {
-  if (nIndex >= 0 && nIndex < GetLength() && nCount > 0)
-    m_str.erase(static_cast<size_t>(nIndex), static_cast<size_t>(nCount));
-  return GetLength();
 }
 
 // --- Searching --------------------------------------------------------------
@@ -158,14 +127,14 @@ int CString::Find(char ch, int nStart) const {
 }
 
 int CString::Find(LPCSTR lpszSub, int nStart) const {
-  if (lpszSub == NULL || nStart < 0 || nStart > GetLength()) return -1;
+  if (lpszSub == nullptr || nStart < 0 || nStart > GetLength()) return -1;
   return Position(m_str.find(lpszSub, static_cast<size_t>(nStart)));
 }
 
 int CString::ReverseFind(char ch) const { return Position(m_str.rfind(ch)); }
 
 int CString::FindOneOf(LPCSTR lpszCharSet) const {
-  if (lpszCharSet == NULL || *lpszCharSet == '\0') return -1;
+  if (lpszCharSet == nullptr || *lpszCharSet == '\0') return -1;
   return Position(m_str.find_first_of(lpszCharSet));
 }
 

@@ -16,7 +16,7 @@ class CString {
  public:
   CString() {}
   CString(const CString& stringSrc) : m_str(stringSrc.m_str) {}
-  CString(LPCSTR lpsz);  // NULL: empty; MAKEINTRESOURCE(id): the string table entry
+  CString(LPCSTR lpsz);  // nullptr: empty; MAKEINTRESOURCE(id): the string table entry
   CString(LPCSTR lpch, int nLength);
   CString(char ch, int nRepeat = 1);
 
@@ -56,8 +56,6 @@ class CString {
   CString Left(int nCount) const;
   CString Right(int nCount) const;
 
-  void MakeUpper();
-  void MakeLower();
   void TrimLeft();  // white space
   void TrimLeft(char chTarget);
   void TrimLeft(LPCSTR lpszTargets);  // any of these characters
@@ -66,10 +64,6 @@ class CString {
   void TrimRight(LPCSTR lpszTargets);
   int Replace(char chOld, char chNew);          // number replaced
   int Replace(LPCSTR lpszOld, LPCSTR lpszNew);  // number replaced
-  int Remove(char chRemove);                    // number removed
-  int Insert(int nIndex, char ch);              // new length
-  int Insert(int nIndex, LPCSTR psz);
-  int Delete(int nIndex, int nCount = 1);  // new length
 
   // Searches give the zero-based position, or -1 when not found.
   int Find(char ch) const { return Find(ch, 0); }

@@ -5,14 +5,15 @@
 
 namespace {
 
-CWinApp* g_pApp = NULL;
-HINSTANCE g_hInstResource = NULL;
+CWinApp* g_pApp = nullptr;
+HINSTANCE g_hInstResource = nullptr;
 
 // The program file's name without directory and extension.
 CString ProgramBaseName() {
   CString strPath;
   for (int nSize = MAX_PATH;; nSize *= 2) {
-    DWORD nLength = ::GetModuleFileNameA(NULL, strPath.GetBuffer(nSize), static_cast<DWORD>(nSize));
+    DWORD nLength =
+        ::GetModuleFileNameA(nullptr, strPath.GetBuffer(nSize), static_cast<DWORD>(nSize));
     strPath.ReleaseBuffer(static_cast<int>(nLength));
     if (nLength < static_cast<DWORD>(nSize)) break;
   }
@@ -31,16 +32,16 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
-    : m_hInstance(::GetModuleHandleA(NULL)),
-      m_lpCmdLine(NULL),
+    : m_hInstance(::GetModuleHandleA(nullptr)),
+      m_lpCmdLine(nullptr),
       m_nCmdShow(SW_SHOWNORMAL),
-      m_pszAppName(NULL),
-      m_pszExeName(NULL),
-      m_pMainWnd(NULL),
+      m_pszAppName(nullptr),
+      m_pszExeName(nullptr),
+      m_pMainWnd(nullptr),
       m_nQuitCode(0) {
   g_pApp = this;
   m_strExeName = ProgramBaseName();
-  if (lpszAppName != NULL)
+  if (lpszAppName != nullptr)
     m_strAppName = lpszAppName;
   else if (!m_strAppName.LoadString(AFX_IDS_APP_TITLE))
     m_strAppName = m_strExeName;
@@ -49,16 +50,14 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
 }
 
 CWinApp::~CWinApp() {
-  if (g_pApp == this) g_pApp = NULL;
+  if (g_pApp == this) g_pApp = nullptr;
 }
 
 int CWinApp::Run() {
-  ++g_nMessageLoopDepth;
-  while (AfxPumpMessage(NULL)) {
+  while (AfxPumpMessage(nullptr)) {
   }
-  --g_nMessageLoopDepth;
   MSG msg;
-  if (::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE))  // put back for loops outside
+  if (::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))  // put back for loops outside
     m_nQuitCode = static_cast<int>(msg.wParam);
   return ExitInstance();
 }
@@ -67,16 +66,11 @@ HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const {
   return ::LoadIconA(AfxFindResourceHandle(lpszResourceName, RT_GROUP_ICON), lpszResourceName);
 }
 
-HCURSOR CWinApp::LoadCursor(UINT nIDResource) const {
-  LPCTSTR lpszName = MAKEINTRESOURCE(nIDResource);
-  return ::LoadCursorA(AfxFindResourceHandle(lpszName, RT_GROUP_CURSOR), lpszName);
-}
-
 // --- The program's entry point ------------------------------------------
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
   CWinApp* pApp = AfxGetApp();
-  if (pApp == NULL) return -1;
+  if (pApp == nullptr) return -1;
   pApp->m_hInstance = hInstance;
   pApp->m_lpCmdLine = lpCmdLine;
   pApp->m_nCmdShow = nCmdShow;
@@ -84,7 +78,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow
   ::InitCommonControlsEx(&icc);
 
   if (!pApp->InitInstance()) {
-    if (pApp->m_pMainWnd != NULL) pApp->m_pMainWnd->DestroyWindow();
+    if (pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->DestroyWindow();
     return pApp->ExitInstance();
   }
   return pApp->Run();
@@ -94,52 +88,46 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow
 
 CWinApp* AfxGetApp() { return g_pApp; }
 
-CWnd* AfxGetMainWnd() { return g_pApp != NULL ? g_pApp->m_pMainWnd : NULL; }
+CWnd* AfxGetMainWnd() { return g_pApp != nullptr ? g_pApp->m_pMainWnd : nullptr; }
 
 void AfxForgetWindow(CWnd* pWnd) {
-  if (g_pApp != NULL && g_pApp->m_pMainWnd == pWnd) g_pApp->m_pMainWnd = NULL;
+  if (g_pApp != nullptr && g_pApp->m_pMainWnd == pWnd) g_pApp->m_pMainWnd = nullptr;
 }
 
 LPCTSTR AfxGetAppName() {
-  if (g_pApp != NULL) return g_pApp->m_pszAppName;
+  if (g_pApp != nullptr) return g_pApp->m_pszAppName;
   static const CString strName = ProgramBaseName();
   return strName;
 }
 
 HINSTANCE AfxGetInstanceHandle() {
-  return g_pApp != NULL ? g_pApp->m_hInstance : ::GetModuleHandleA(NULL);
+  return g_pApp != nullptr ? g_pApp->m_hInstance : ::GetModuleHandleA(nullptr);
 }
 
 HINSTANCE AfxGetResourceHandle() {
-  return g_hInstResource != NULL ? g_hInstResource : AfxGetInstanceHandle();
+  return g_hInstResource != nullptr ? g_hInstResource : AfxGetInstanceHandle();
 }
 
 void AfxSetResourceHandle(HINSTANCE hInstResource) { g_hInstResource = hInstResource; }
 
 HINSTANCE AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType) {
   HINSTANCE hResource = AfxGetResourceHandle();
-  if (::FindResourceA(hResource, lpszName, lpszType) != NULL) return hResource;
-  HINSTANCE hProgram = ::GetModuleHandleA(NULL);
-  if (hProgram != hResource && ::FindResourceA(hProgram, lpszName, lpszType) != NULL)
+  if (::FindResourceA(hResource, lpszName, lpszType) != nullptr) return hResource;
+  HINSTANCE hProgram = ::GetModuleHandleA(nullptr);
+  if (hProgram != hResource && ::FindResourceA(hProgram, lpszName, lpszType) != nullptr)
     return hProgram;
   return hResource;
 }
 
 static HWND MessageBoxOwner() {
-  if (g_pModalDialog != NULL && g_pModalDialog->m_hWnd != NULL) return g_pModalDialog->m_hWnd;
+  if (g_pModalDialog != nullptr && g_pModalDialog->m_hWnd != nullptr) return g_pModalDialog->m_hWnd;
   HWND hWndActive = ::GetActiveWindow();
-  if (hWndActive != NULL) return hWndActive;
+  if (hWndActive != nullptr) return hWndActive;
   CWnd* pMainWnd = AfxGetMainWnd();
-  return pMainWnd != NULL && pMainWnd->m_hWnd != NULL ? ::GetLastActivePopup(pMainWnd->m_hWnd)
-                                                      : NULL;
+  return pMainWnd != nullptr && pMainWnd->m_hWnd != nullptr ? ::GetLastActivePopup(pMainWnd->m_hWnd)
+                                                            : nullptr;
 }
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) {
   return ::MessageBoxA(MessageBoxOwner(), lpszText, AfxGetAppName(), nType);
-}
-
-int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT) {
-  CString strPrompt;
-  strPrompt.LoadString(nIDPrompt);
-  return AfxMessageBox(strPrompt, nType, nIDPrompt);
 }

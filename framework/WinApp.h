@@ -12,7 +12,7 @@ class CWinApp : public CCmdTarget {
  public:
   // The title: lpszAppName when given, else the string table's
   // AFX_IDS_APP_TITLE, else the program file's name without extension.
-  explicit CWinApp(LPCTSTR lpszAppName = NULL);
+  explicit CWinApp(LPCTSTR lpszAppName = nullptr);
   virtual ~CWinApp();
 
   virtual BOOL InitInstance() { return TRUE; }
@@ -24,16 +24,10 @@ class CWinApp : public CCmdTarget {
   // The three-dimensional control look: with visual styles this is what
   // the controls have anyway, so there is nothing to switch on.
   BOOL Enable3dControls() { return TRUE; }
-  BOOL Enable3dControlsStatic() { return TRUE; }
 
   // Resources of the application's resource module.
   HICON LoadIcon(UINT nIDResource) const { return LoadIcon(MAKEINTRESOURCE(nIDResource)); }
   HICON LoadIcon(LPCTSTR lpszResourceName) const;
-  HICON LoadStandardIcon(LPCTSTR lpszIconName) const { return ::LoadIconA(NULL, lpszIconName); }
-  HCURSOR LoadCursor(UINT nIDResource) const;
-  HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const {
-    return ::LoadCursorA(NULL, lpszCursorName);
-  }
 
   // The standard response to ID_HELP.  The framework knows no help file of
   // the program's, so there is nothing to open.
@@ -66,5 +60,3 @@ HINSTANCE AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType);
 // A message box captioned with the application title, owned by the modal
 // dialog that runs (else the active window, else the main window).
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
-// The same with a string table entry as the text.
-int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);

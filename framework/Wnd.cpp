@@ -1,33 +1,17 @@
 #include "framework/Framework.h"
 #include "framework/Internal.h"
-#include "framework/TempMap.h"
 
-HWND g_hWndLockoutNotify = NULL;
+HWND g_hWndLockoutNotify = nullptr;
 
 namespace {
 
-typedef std::unordered_map<HWND, CWnd*> WndMap;
-
-WndMap& PermanentWnds() {
-  static WndMap map;
-  return map;
-}
-
-CTempMap<CWnd>& TemporaryWnds() {
-  static CTempMap<CWnd> map;
-  return map;
-}
+// The window property that holds a window's object.
+const char szObjectProp[] = "PandrelFrameworkWnd";
 
 MSG g_msgCurrent;  // the message being handled now (Default, ReflectLastMsg)
 
 BOOL IsCtlColorMessage(UINT message) {
   return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
-}
-
-AFX_CTLCOLOR CrackCtlColor(UINT message, WPARAM wParam, LPARAM lParam) {
-  AFX_CTLCOLOR ctl = {reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam),
-                      message - WM_CTLCOLORMSGBOX};
-  return ctl;
 }
 
 }  // namespace
@@ -40,53 +24,35 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
   ON_WM_DELETEITEM()
 END_MESSAGE_MAP()
 
-CWnd::CWnd() : m_hWnd(NULL), m_pfnSuper(NULL) {}
+CWnd::CWnd(HWND hWnd) : m_hWnd(hWnd), m_pfnSuper(nullptr) {}
 
 CWnd::~CWnd() {
-  if (m_hWnd != NULL) {
-    if (FromHandlePermanent(m_hWnd) == this) DestroyWindow();
-    m_hWnd = NULL;
-  }
+  if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this) DestroyWindow();
+  m_hWnd = nullptr;
   AfxForgetWindow(this);
 }
 
-// --- Handle lookup ----------------------------------------------------------
+// --- Binding to a window ------------------------------------------------------
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
-  WndMap::const_iterator it = PermanentWnds().find(hWnd);
-  return it != PermanentWnds().end() ? it->second : NULL;
-}
-
-CWnd* CWnd::FromHandle(HWND hWnd) {
-  if (hWnd == NULL) return NULL;
-  CWnd* pWnd = FromHandlePermanent(hWnd);
-  if (pWnd != NULL) return pWnd;
-  return TemporaryWnds().FromHandle(hWnd, [hWnd](CWnd* pTemp) { pTemp->m_hWnd = hWnd; });
-}
-
-void AfxFreeTempObjects() {
-  TemporaryWnds().FreeAll([](CWnd* pTemp) { pTemp->m_hWnd = NULL; });
-  AfxFreeTempGdiObjects();
-  AfxFreeTempMenus();
+  if (hWnd == nullptr) return nullptr;
+  return static_cast<CWnd*>(::GetPropA(hWnd, szObjectProp));
 }
 
 BOOL CWnd::Attach(HWND hWndNew) {
-  if (hWndNew == NULL || m_hWnd != NULL || !::IsWindow(hWndNew) ||
-      FromHandlePermanent(hWndNew) != NULL)
+  if (hWndNew == nullptr || m_hWnd != nullptr || !::IsWindow(hWndNew) ||
+      FromHandlePermanent(hWndNew) != nullptr || !::SetPropA(hWndNew, szObjectProp, this))
     return FALSE;
   m_hWnd = hWndNew;
-  PermanentWnds()[hWndNew] = this;
   return TRUE;
 }
 
 HWND CWnd::Detach() {
   HWND hWnd = m_hWnd;
-  if (hWnd != NULL && FromHandlePermanent(hWnd) == this) PermanentWnds().erase(hWnd);
-  m_hWnd = NULL;
+  if (hWnd != nullptr && FromHandlePermanent(hWnd) == this) ::RemovePropA(hWnd, szObjectProp);
+  m_hWnd = nullptr;
   return hWnd;
 }
-
-// --- Subclassing and creation ----------------------------------------------
 
 void CWnd::HookWindowProc() {
   WNDPROC pfnOld = reinterpret_cast<WNDPROC>(
@@ -102,31 +68,26 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
 }
 
 BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
-  HWND hWndControl = ::GetDlgItem(pParent->GetSafeHwnd(), static_cast<int>(nID));
-  return hWndControl != NULL && SubclassWindow(hWndControl);
+  HWND hWndControl = ::GetDlgItem(pParent->m_hWnd, static_cast<int>(nID));
+  return hWndControl != nullptr && SubclassWindow(hWndControl);
 }
 
 HWND CWnd::UnsubclassWindow() {
-  if (m_hWnd == NULL) return NULL;
-  if (m_pfnSuper != NULL &&
+  if (m_hWnd == nullptr) return nullptr;
+  if (m_pfnSuper != nullptr &&
       reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) == &AfxWndProc)
     ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
-  m_pfnSuper = NULL;
+  m_pfnSuper = nullptr;
   return Detach();
-}
-
-void CWnd::DetachAfterNcDestroy() {
-  UnsubclassWindow();
-  PostNcDestroy();
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                     int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
                     LPVOID lpParam) {
-  if (m_hWnd != NULL) return FALSE;
+  if (m_hWnd != nullptr) return FALSE;
   HWND hWnd = ::CreateWindowExA(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth,
                                 nHeight, hWndParent, nIDorHMenu, AfxGetInstanceHandle(), lpParam);
-  if (hWnd == NULL) return FALSE;
+  if (hWnd == nullptr) return FALSE;
   if (!SubclassWindow(hWnd)) {
     ::DestroyWindow(hWnd);
     return FALSE;
@@ -134,16 +95,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
   return TRUE;
 }
 
-BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                  CWnd* pParentWnd, UINT nID) {
-  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top,
-                  rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
-                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)));
-}
-
 BOOL CWnd::DestroyWindow() {
   HWND hWnd = m_hWnd;
-  if (hWnd == NULL) return FALSE;
+  if (hWnd == nullptr) return FALSE;
   BOOL bResult = ::DestroyWindow(hWnd);
   // A window only attached (not subclassed) sends its WM_NCDESTROY past us.
   if (m_hWnd == hWnd && !::IsWindow(hWnd)) Detach();
@@ -159,18 +113,16 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
   g_msgCurrent.wParam = wParam;
   g_msgCurrent.lParam = lParam;
   LRESULT lResult = pWnd->WindowProc(message, wParam, lParam);
-  if (message == WM_NCDESTROY) pWnd->DetachAfterNcDestroy();
+  if (message == WM_NCDESTROY) pWnd->UnsubclassWindow();  // the window has gone
   g_msgCurrent = msgSaved;
   return lResult;
 }
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-  if (pWnd == NULL) return ::DefWindowProcA(hWnd, message, wParam, lParam);
+  if (pWnd == nullptr) return ::DefWindowProcA(hWnd, message, wParam, lParam);
   return AfxCallWndProc(pWnd, hWnd, message, wParam, lParam);
 }
-
-const MSG* CWnd::GetCurrentMessage() { return &g_msgCurrent; }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT lResult = 0;
@@ -185,44 +137,39 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     *pResult = 0;
     return TRUE;
   }
-  if (message == WM_NOTIFY) {
-    const NMHDR* pNMHDR = reinterpret_cast<const NMHDR*>(lParam);
-    return pNMHDR != NULL && pNMHDR->hwndFrom != NULL && OnNotify(wParam, lParam, pResult);
-  }
+  return DispatchToMap(0, message, wParam, lParam, pResult);
+}
+
+// The colour messages all meet the one WM_CTLCOLOR entry, their parameters
+// cracked into an AFX_CTLCOLOR.
+BOOL CWnd::DispatchToMap(UINT nBase, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (IsCtlColorMessage(message)) {
-    AFX_CTLCOLOR ctl = CrackCtlColor(message, wParam, lParam);
-    const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(WM_CTLCOLOR, 0, 0);
-    return pEntry != NULL && pEntry->pfnDispatch(this, 0, reinterpret_cast<LPARAM>(&ctl), pResult);
+    AFX_CTLCOLOR ctl = {reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam),
+                        message - WM_CTLCOLORMSGBOX};
+    const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(nBase + WM_CTLCOLOR, 0, 0);
+    return pEntry != nullptr &&
+           pEntry->pfnDispatch(this, 0, reinterpret_cast<LPARAM>(&ctl), pResult);
   }
-  const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(message, 0, 0);
-  return pEntry != NULL && pEntry->pfnDispatch(this, wParam, lParam, pResult);
+  const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(nBase + message, 0, 0);
+  return pEntry != nullptr && pEntry->pfnDispatch(this, wParam, lParam, pResult);
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   UINT nID = LOWORD(wParam);
   int nCode = HIWORD(wParam);
   HWND hWndCtrl = reinterpret_cast<HWND>(lParam);
-  if (hWndCtrl == NULL) {
+  if (hWndCtrl == nullptr) {
     nCode = CN_COMMAND;  // a menu item or an accelerator
   } else {
     if (g_hWndLockoutNotify == m_hWnd) return TRUE;
     LRESULT lResult = 0;
     if (ReflectToChild(hWndCtrl, WM_COMMAND, wParam, lParam, &lResult)) return TRUE;
   }
-  return OnCmdMsg(nID, nCode, NULL, NULL);
-}
-
-BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
-  if (g_hWndLockoutNotify == m_hWnd) return TRUE;
-  if (ReflectToChild(pNMHDR->hwndFrom, WM_NOTIFY, wParam, lParam, pResult)) return TRUE;
-  AFX_NOTIFY notify = {pResult, pNMHDR};
-  return OnCmdMsg(static_cast<UINT>(pNMHDR->idFrom), MAKELONG(pNMHDR->code, WM_NOTIFY), &notify,
-                  NULL);
+  return OnCmdMsg(nID, nCode);
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (m_pfnSuper != NULL) return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
+  if (m_pfnSuper != nullptr) return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
   return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
@@ -237,9 +184,9 @@ BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 BOOL CWnd::ReflectToChild(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam,
                           LRESULT* pResult) {
   CWnd* pChild = FromHandlePermanent(hWndChild);
-  if (pChild == NULL) return FALSE;
+  if (pChild == nullptr) return FALSE;
   LRESULT lResult = 0;
-  return pChild->OnChildNotify(message, wParam, lParam, pResult != NULL ? pResult : &lResult);
+  return pChild->OnChildNotify(message, wParam, lParam, pResult != nullptr ? pResult : &lResult);
 }
 
 BOOL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult) {
@@ -253,26 +200,14 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
 
 BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (message == WM_COMMAND)
-    return CCmdTarget::OnCmdMsg(0, MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND), NULL,
-                                NULL);
-  if (message == WM_NOTIFY) {
-    NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
-    AFX_NOTIFY notify = {pResult, pNMHDR};
-    return CCmdTarget::OnCmdMsg(0, MAKELONG(pNMHDR->code, WM_REFLECT_BASE + WM_NOTIFY), &notify,
-                                NULL);
-  }
-  if (IsCtlColorMessage(message)) {
-    AFX_CTLCOLOR ctl = CrackCtlColor(message, wParam, lParam);
-    const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0);
-    return pEntry != NULL && pEntry->pfnDispatch(this, 0, reinterpret_cast<LPARAM>(&ctl), pResult);
-  }
-  const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(WM_REFLECT_BASE + message, 0, 0);
-  return pEntry != NULL && pEntry->pfnDispatch(this, wParam, lParam, pResult);
+    return CCmdTarget::OnCmdMsg(0, MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND));
+  return DispatchToMap(WM_REFLECT_BASE, message, wParam, lParam, pResult);
 }
 
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT) {
   LRESULT lResult = 0;
-  if (ReflectLastMsg(pWnd->GetSafeHwnd(), &lResult)) return reinterpret_cast<HBRUSH>(lResult);
+  if (pWnd != nullptr && ReflectLastMsg(pWnd->m_hWnd, &lResult))
+    return reinterpret_cast<HBRUSH>(lResult);
   return reinterpret_cast<HBRUSH>(Default());
 }
 
@@ -284,7 +219,7 @@ void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct) {
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
   if (lpMeasureItemStruct->CtlType != ODT_MENU) {
     HWND hWndItem = ::GetDlgItem(m_hWnd, static_cast<int>(lpMeasureItemStruct->CtlID));
-    if (hWndItem != NULL && ReflectLastMsg(hWndItem)) return;
+    if (hWndItem != nullptr && ReflectLastMsg(hWndItem)) return;
   }
   Default();
 }
@@ -300,18 +235,55 @@ void CWnd::OnDeleteItem(int, LPDELETEITEMSTRUCT lpDeleteItemStruct) {
   Default();
 }
 
+// --- Operations of more than one call ---------------------------------------
+
+void CWnd::GetWindowText(CString& rString) const {
+  int nLength = ::GetWindowTextLengthA(m_hWnd);
+  ::GetWindowTextA(m_hWnd, rString.GetBufferSetLength(nLength), nLength + 1);
+  rString.ReleaseBuffer();  // the text may be shorter than its reported length
+}
+
+void CWnd::CenterWindow() {
+  BOOL bChild = (GetStyle() & WS_CHILD) != 0;
+  HWND hWndParent = ::GetParent(m_hWnd);
+  HWND hWndCenter = bChild ? hWndParent : ::GetWindow(m_hWnd, GW_OWNER);
+  CRect rcArea;
+  CRect rcCenter;
+  if (bChild) {
+    ::GetClientRect(hWndParent, &rcArea);
+    rcCenter = rcArea;
+  } else {
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcArea, 0);
+    // An owner that cannot be seen is no point of reference.
+    if (hWndCenter != nullptr && ::IsWindowVisible(hWndCenter) && !::IsIconic(hWndCenter))
+      ::GetWindowRect(hWndCenter, &rcCenter);
+    else
+      rcCenter = rcArea;
+  }
+
+  CRect rcWindow;
+  GetWindowRect(&rcWindow);
+  if (bChild) ::MapWindowPoints(nullptr, hWndParent, reinterpret_cast<LPPOINT>(&rcWindow), 2);
+  int x = (rcCenter.left + rcCenter.right) / 2 - rcWindow.Width() / 2;
+  int y = (rcCenter.top + rcCenter.bottom) / 2 - rcWindow.Height() / 2;
+  // Keep the whole window inside the area where it can be seen.
+  if (x + rcWindow.Width() > rcArea.right) x = rcArea.right - rcWindow.Width();
+  if (x < rcArea.left) x = rcArea.left;
+  if (y + rcWindow.Height() > rcArea.bottom) y = rcArea.bottom - rcWindow.Height();
+  if (y < rcArea.top) y = rcArea.top;
+  ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // --- Message loops ------------------------------------------------------------
 
 BOOL AfxPreTranslateMessage(HWND hWndStop, MSG* pMsg) {
-  for (HWND hWnd = pMsg->hwnd; hWnd != NULL; hWnd = ::GetParent(hWnd)) {
+  for (HWND hWnd = pMsg->hwnd; hWnd != nullptr; hWnd = ::GetParent(hWnd)) {
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-    if (pWnd != NULL && pWnd->PreTranslateMessage(pMsg)) return TRUE;
+    if (pWnd != nullptr && pWnd->PreTranslateMessage(pMsg)) return TRUE;
     if (hWnd == hWndStop) break;
   }
   return FALSE;
 }
-
-int g_nMessageLoopDepth = 0;
 
 static void DispatchOne(HWND hWndStop, MSG* pMsg) {
   if (!AfxPreTranslateMessage(hWndStop, pMsg)) {
@@ -322,9 +294,7 @@ static void DispatchOne(HWND hWndStop, MSG* pMsg) {
 
 BOOL AfxPumpMessage(HWND hWndStop) {
   MSG msg = {};
-  if (g_nMessageLoopDepth == 1 && !::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE))
-    AfxFreeTempObjects();  // idle: nothing can hold a temporary object now
-  if (::GetMessageA(&msg, NULL, 0, 0) <= 0) {
+  if (::GetMessageA(&msg, nullptr, 0, 0) <= 0) {
     ::PostQuitMessage(static_cast<int>(msg.wParam));
     return FALSE;
   }
@@ -334,11 +304,11 @@ BOOL AfxPumpMessage(HWND hWndStop) {
 
 void AfxPumpPendingMessages() {
   MSG msg;
-  while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       ::PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
-    DispatchOne(NULL, &msg);
+    DispatchOne(nullptr, &msg);
   }
 }

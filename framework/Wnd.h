@@ -4,38 +4,33 @@
 // the object's class, and whatever no entry takes goes to DefWindowProc,
 // which calls the window procedure that was there before.
 //
-// CWnd::FromHandle finds the object of a window; for windows that are not
-// ours it makes a temporary object, freed when the program's outermost
-// message loop next runs idle, so such pointers must not be kept.
+// The window keeps a pointer to its object in a window property, set when
+// the object takes the window and removed when it lets go; that is how
+// AfxWndProc and FromHandlePermanent find the object.  A CWnd constructed
+// over a handle only borrows it: it never destroys the window.
 //
 // The framework is single-threaded: every window object lives on the
 // thread that runs the message loop.
 #pragma once
 
 #include "framework/CmdTarget.h"
+#include "framework/Gdi.h"
 #include "framework/Geometry.h"
+#include "framework/Menu.h"
 #include "framework/String.h"
-
-class CDC;
-class CFont;
-class CMenu;
-class CRgn;
-class CWnd;
 
 class CWnd : public CCmdTarget {
  public:
-  CWnd();
-  virtual ~CWnd();  // destroys a window that is still attached
+  explicit CWnd(HWND hWnd = nullptr);
+  virtual ~CWnd();  // destroys a window that it took over and is still there
 
   HWND m_hWnd;
 
-  // Both work on a NULL object pointer too, giving NULL.
-  operator HWND() const { return GetSafeHwnd(); }
-  HWND GetSafeHwnd() const;
+  operator HWND() const { return m_hWnd; }
+  HWND GetSafeHwnd() const { return m_hWnd; }
 
-  // The object of a window: its own, or a temporary one; NULL for NULL.
-  static CWnd* FromHandle(HWND hWnd);
-  // The object of a window only if it is ours (subclassed or created).
+  // The object of a window that is ours (subclassed or created); nullptr
+  // for any other window and for nullptr.
   static CWnd* FromHandlePermanent(HWND hWnd);
 
   // Binding to a window without (Attach) and with (SubclassWindow) taking
@@ -52,9 +47,7 @@ class CWnd : public CCmdTarget {
   // CreateWindowEx itself, such as WM_CREATE, do not reach the map).
   BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                 int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
-                LPVOID lpParam = NULL);
-  BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-              CWnd* pParentWnd, UINT nID);
+                LPVOID lpParam = nullptr);
   virtual BOOL DestroyWindow();
 
   // Message processing, in the order a message meets them.
@@ -62,107 +55,70 @@ class CWnd : public CCmdTarget {
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-  virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   // A notification that the parent reflects to this control; TRUE when
   // the control handled it (the parent then does not).
   virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   // Default processing of the message being handled now.
   LRESULT Default();
-  // The message being handled now (message, wParam, lParam, hwnd).
-  static const MSG* GetCurrentMessage();
 
-  // Window data.
-  DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
-  DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE)); }
-  BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
-  BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+  // Window data and relatives.
+  BOOL IsWindow() const { return ::IsWindow(m_hWnd); }
+  DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE)); }
+  LONG_PTR SetWindowLongPtr(int nIndex, LONG_PTR dwNewLong) {
+    return ::SetWindowLongPtrA(m_hWnd, nIndex, dwNewLong);
+  }
   int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+  HWND GetParent() const { return ::GetParent(m_hWnd); }
   void SetWindowText(LPCTSTR lpszString) { ::SetWindowTextA(m_hWnd, lpszString); }
-  int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
-    return ::GetWindowTextA(m_hWnd, lpszStringBuf, nMaxCount);
-  }
   void GetWindowText(CString& rString) const;
-  int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
-  void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
-  CFont* GetFont() const;
-  void SetIcon(HICON hIcon, BOOL bBigIcon) {
-    SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
+  void SetFont(HFONT hFont, BOOL bRedraw = TRUE) {
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), bRedraw);
   }
-
-  // Relatives.
-  CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
-  CWnd* GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
-  CWnd* GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
-  CWnd* GetTopLevelParent() const;
-
-  // Messages.
-  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  CFontHandle GetFont() const { return reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)); }
+  void SetRedraw(BOOL bRedraw = TRUE) { SendMessage(WM_SETREDRAW, bRedraw); }
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
     return ::SendMessageA(m_hWnd, message, wParam, lParam);
   }
-  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return ::PostMessageA(m_hWnd, message, wParam, lParam);
-  }
-  LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return ::SendDlgItemMessageA(m_hWnd, nID, message, wParam, lParam);
-  }
-  void SetDlgItemText(int nID, LPCTSTR lpszString) { ::SetDlgItemTextA(m_hWnd, nID, lpszString); }
-  int GetDlgItemText(int nID, CString& rString) const;
-  void CheckDlgButton(int nIDButton, UINT nCheck) { ::CheckDlgButton(m_hWnd, nIDButton, nCheck); }
-  UINT IsDlgButtonChecked(int nIDButton) const { return ::IsDlgButtonChecked(m_hWnd, nIDButton); }
 
-  // State.
+  // State, position and size.
   BOOL EnableWindow(BOOL bEnable = TRUE) { return ::EnableWindow(m_hWnd, bEnable); }
-  BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
   BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
-  BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
   BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
-  BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }
-  CWnd* SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
-  static CWnd* GetFocus() { return FromHandle(::GetFocus()); }
-  static CWnd* GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
-
-  // Position and size.
   void GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
   void GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
-  void ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
-  void ClientToScreen(LPRECT lpRect) const;
   void ScreenToClient(LPPOINT lpPoint) const { ::ScreenToClient(m_hWnd, lpPoint); }
-  void ScreenToClient(LPRECT lpRect) const;
+  void ScreenToClient(LPRECT lpRect) const { MapPoints(nullptr, m_hWnd, lpRect); }
+  // From this window's client coordinates to hWndTo's (nullptr: the screen).
+  void MapWindowPoints(HWND hWndTo, LPRECT lpRect) const { MapPoints(m_hWnd, hWndTo, lpRect); }
   void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE) {
     ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
   }
-  void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
-  BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
-  // Centres the window over its owner (a popup) or parent (a child), or
-  // over pAlternateOwner; over the work area when there is none to see.
-  void CenterWindow(CWnd* pAlternateOwner = NULL);
+  BOOL SetWindowPos(HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
+    return ::SetWindowPos(m_hWnd, hWndInsertAfter, x, y, cx, cy, nFlags);
+  }
+  // Centres the window over its owner (a popup) or parent (a child); over
+  // the work area when there is none to see.
+  void CenterWindow();
 
   // Painting.
-  void Invalidate(BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, NULL, bErase); }
-  void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE) {
-    ::InvalidateRect(m_hWnd, lpRect, bErase);
+  void Invalidate(BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
+  BOOL RedrawWindow(LPCRECT lpRectUpdate, HRGN hRgnUpdate, UINT flags) {
+    return ::RedrawWindow(m_hWnd, lpRectUpdate, hRgnUpdate, flags);
   }
-  void ValidateRect(LPCRECT lpRect) { ::ValidateRect(m_hWnd, lpRect); }
-  BOOL RedrawWindow(LPCRECT lpRectUpdate = NULL, CRgn* prgnUpdate = NULL,
-                    UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
   void UpdateWindow() { ::UpdateWindow(m_hWnd); }
-  // A device context of the client area, released with ReleaseDC.
-  CDC* GetDC();
-  CDC* GetWindowDC();
-  int ReleaseDC(CDC* pDC);
+  // The client area's device context, given back with ReleaseDC.
+  CDC GetDC() { return ::GetDC(m_hWnd); }
+  int ReleaseDC(HDC hDC) { return ::ReleaseDC(m_hWnd, hDC); }
 
-  // Timers, menus, message boxes.
+  // Timers and menus.
   UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {
     return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
   }
   BOOL KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
-  // The window's system menu (bRevert FALSE: the changeable copy), or NULL.
-  CMenu* GetSystemMenu(BOOL bRevert) const;
-  CMenu* GetMenu() const;
-  // A message box owned by this window, captioned with the application
-  // title unless lpszCaption is given.
-  int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = NULL, UINT nType = MB_OK);
+  // The window's system menu (bRevert FALSE: the changeable copy), or a
+  // null handle.
+  CMenuHandle GetSystemMenu(BOOL bRevert) const { return ::GetSystemMenu(m_hWnd, bRevert); }
 
   // Default handlers: each gives the message its default processing, so
   // that a derived handler can call its base class's one first or last.
@@ -172,24 +128,14 @@ class CWnd : public CCmdTarget {
   afx_msg HCURSOR OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
   afx_msg void OnMouseMove(UINT, CPoint) { Default(); }
   afx_msg void OnLButtonDown(UINT, CPoint) { Default(); }
-  afx_msg void OnLButtonUp(UINT, CPoint) { Default(); }
-  afx_msg void OnLButtonDblClk(UINT, CPoint) { Default(); }
   afx_msg void OnMButtonDown(UINT, CPoint) { Default(); }
-  afx_msg void OnMButtonUp(UINT, CPoint) { Default(); }
   afx_msg void OnRButtonDown(UINT, CPoint) { Default(); }
-  afx_msg void OnRButtonUp(UINT, CPoint) { Default(); }
   afx_msg void OnKeyDown(UINT, UINT, UINT) { Default(); }
-  afx_msg void OnKeyUp(UINT, UINT, UINT) { Default(); }
   afx_msg void OnChar(UINT, UINT, UINT) { Default(); }
   afx_msg void OnSetFocus(CWnd*) { Default(); }
-  afx_msg void OnKillFocus(CWnd*) { Default(); }
   afx_msg BOOL OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
   afx_msg void OnTimer(UINT_PTR) { Default(); }
   afx_msg void OnContextMenu(CWnd*, CPoint) { Default(); }
-  afx_msg void OnSize(UINT, int, int) { Default(); }
-  afx_msg void OnClose() { Default(); }
-  afx_msg void OnDestroy() { Default(); }
-  afx_msg UINT OnGetDlgCode() { return static_cast<UINT>(Default()); }
   // The parent's share of control messages: reflect them to the control
   // that sent them, and give them default processing when it declines.
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
@@ -202,15 +148,13 @@ class CWnd : public CCmdTarget {
   // Called once when an object takes over a window, before its messages
   // arrive; derived classes adjust the window here.
   virtual void PreSubclassWindow() {}
-  // Called after the window has gone (WM_NCDESTROY) and been detached.
-  virtual void PostNcDestroy() {}
 
   // Looks up the reflected form (WM_REFLECT_BASE + message) of a parent's
   // notification in this control's map.
   BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   // Gives the control hWndChild the first chance at the message the
   // parent is handling; TRUE when it took it.
-  static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = NULL);
+  static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
 
   WNDPROC m_pfnSuper;  // the window procedure we replaced
 
@@ -218,9 +162,13 @@ class CWnd : public CCmdTarget {
 
  private:
   friend LRESULT AfxCallWndProc(CWnd*, HWND, UINT, WPARAM, LPARAM);
-  friend class CDialog;
   void HookWindowProc();
-  void DetachAfterNcDestroy();
+  // The map entry of the message (nBase + message; WM_REFLECT_BASE for the
+  // reflected form), run; FALSE when there is none or it declined.
+  BOOL DispatchToMap(UINT nBase, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  static void MapPoints(HWND hWndFrom, HWND hWndTo, LPRECT lpRect) {
+    ::MapWindowPoints(hWndFrom, hWndTo, reinterpret_cast<LPPOINT>(lpRect), 2);
+  }
   static BOOL ReflectToChild(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam,
                              LRESULT* pResult);
 };
@@ -233,6 +181,3 @@ BOOL AfxPreTranslateMessage(HWND hWndStop, MSG* pMsg);
 // Processes the messages waiting in this thread's queue as the framework's
 // message loops do (PreTranslateMessage first), without waiting for more.
 void AfxPumpPendingMessages();
-// Frees the temporary objects that FromHandle made (window, menu, device
-// context, GDI object).  The outermost message loop does this when idle.
-void AfxFreeTempObjects();

@@ -125,6 +125,21 @@ int main(int argc, char** argv) {
   for (const Seed& seed : archives)
     enciphered.push_back({seed.name + ".enc", keyBytes + '\0' + Encipher(seed.bytes, key)});
 
+  // The paths fuzzer extracts to files under a base holding a link named
+  // "link": names that lead through it, climb, repeat, and a member that
+  // fails its check after a good one of the same name.
+  std::vector<Seed> paths = archives;
+  CZipWriter targets;
+  targets.AddFile("link/escape.txt", "through the link");
+  targets.AddDirectory("link/made/");
+  targets.AddFile("a/b/c.txt", "deep", 8);
+  targets.AddFile("a/b/c.txt", "same name again");
+  targets.AddFile("a/b/c.txt", "fails its check").crc = 0x1234;
+  targets.AddFile("link", "onto the link itself");
+  targets.AddFile("../up.txt", "climbs");
+  targets.AddFile("jar-dir/", "").externalAttributes = 0;
+  paths.push_back({"targets.zip", Bytes(targets.Build())});
+
   // The CRC fuzzer reads a starting value and a split byte before its data.
   std::vector<Seed> checksummed;
   for (const Seed& seed : archives)
@@ -132,6 +147,7 @@ int main(int argc, char** argv) {
         {seed.name + ".crc", std::string("\xFF\xFF\xFF\xFF\x40", 5) + seed.bytes});
 
   const bool ok = WriteFolder(out + "/fuzz_zip_memory", archives) &&
+                  WriteFolder(out + "/fuzz_zip_paths", paths) &&
                   WriteFolder(out + "/fuzz_embedded_zip", patterned) &&
                   WriteFolder(out + "/fuzz_text_file", Texts()) &&
                   WriteFolder(out + "/fuzz_decrypt", enciphered) &&

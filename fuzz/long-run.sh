@@ -11,7 +11,7 @@ runs=${3:-10500000}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$work"
 pids=""
-for fuzzer in fuzz_zip_memory fuzz_embedded_zip fuzz_text_file fuzz_decrypt fuzz_crc32; do
+for fuzzer in fuzz_zip_memory fuzz_zip_paths fuzz_embedded_zip fuzz_text_file fuzz_decrypt fuzz_crc32; do
   mkdir -p "$work/$fuzzer/corpus" "$work/$fuzzer/artifacts"
   ( "$build/fuzz/$fuzzer" -runs="$runs" -dict="$here/zip.dict" \
       -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=25 -print_final_stats=1 \
@@ -22,7 +22,7 @@ for fuzzer in fuzz_zip_memory fuzz_embedded_zip fuzz_text_file fuzz_decrypt fuzz
 done
 wait $pids
 status=0
-for fuzzer in fuzz_zip_memory fuzz_embedded_zip fuzz_text_file fuzz_decrypt fuzz_crc32; do
+for fuzzer in fuzz_zip_memory fuzz_zip_paths fuzz_embedded_zip fuzz_text_file fuzz_decrypt fuzz_crc32; do
   log="$work/$fuzzer/log"
   last=$(grep -E '^#[0-9]+' "$log" | tail -1)
   printf '%-18s %s | %s | findings: %s\n' "$fuzzer" "$last" "$(tail -1 "$log")" \

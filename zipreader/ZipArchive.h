@@ -84,8 +84,10 @@ ZipHandle* ZipOpenArchive(const void* source, DWORD length, ZipIoKind kind);
 // writes the member count into info->index with every other field empty.
 // Any member left open by a partial extraction into memory is ended first,
 // for every valid index.  Asking again for the index described last is
-// answered without reading the archive; a listing in index order reads one
-// central header (plus the member's local header) per member.
+// answered without reading the archive.  A member whose central header has
+// been passed before, by any call, costs one central header read (plus the
+// member's local header), in any order; a member further on is reached by
+// walking from the furthest header passed.
 // Returns
 //   ZipSuccess            *info filled;
 //   ZipInvalidArgument    null handle or info, index below -1 or not below the count;
@@ -102,23 +104,36 @@ ZipStatus ZipGetMember(ZipHandle* handle, int32_t index, ZipMemberInfo* info);
 //     Returns ZipDataPending when bytes were delivered; the member stays open
 //     and the caller calls again with the same index.  Returns ZipSuccess on
 //     the call that finds the member complete and its CRC-32 correct (at
-//     once for an empty or directory member, or for length 0), and
-//     ZipInflateError when the member cannot be reached, opened, read or
-//     inflated, when its data ends before its declared size, or, on the
-//     completing call, when its CRC-32 does not match.  The caller takes the
+//     once for an empty or directory member).  Once every declared byte has
+//     been delivered, a call with length 0 is such a completing call and is
+//     checked like one.  Before that, a call with length 0 ends the member
+//     and returns ZipSuccess: then the success means "ended", not "whole".
+//     It returns ZipInflateError when the member cannot be reached, opened,
+//     read or inflated, when its data ends before its declared size, or, on
+//     the completing call, when its deflate stream does not end there or its
+//     CRC-32 does not match.  The caller takes the
 //     size from ZipGetMember: the status does not say how many bytes came.
 //     ZipGetMember, an extraction of another index, or any extraction into a
 //     handle or file ends an open member; the next call for it starts again at
 //     its first byte.
 //   ZipIoHandle: an OS file handle the caller owns and keeps open; the member
 //     is written at its position.  A directory member writes nothing.
-//   ZipIoFileName: a zero-terminated ANSI file name, created (replaced) with
-//     the member's attributes; a directory part of the name is created first,
-//     under the current directory at the time the archive was opened.  A
-//     directory member creates its own directory there instead and ignores
-//     `target`.  Directories are never created outside that base directory: a
-//     path that is absolute, holds a drive letter or ':' or a ".." component
-//     is not created.
+//   ZipIoFileName: a zero-terminated ANSI file name.  A relative name that
+//     passes ZipIsContainedPath counts from the base directory (the current
+//     directory at the time the archive was opened), and its directory part
+//     is created there first, one component at a time; any other name is
+//     taken as it stands and no directory is created for it.  The member is
+//     written to a new temporary file beside the target, which replaces the
+//     target only when the member is whole and its CRC-32 matches; on any
+//     failure the target is left as it was.  The file kept has the member's
+//     attributes and times.  Nothing is written through a link: an existing
+//     directory component that is a symbolic link or reparse point refuses
+//     the target, and so does a target name that is one, a directory, a
+//     device or special file, or a file that another open keeps from being
+//     written (the archive itself, opened by name, for one).  A directory
+//     member creates its own directory under the base directory instead,
+//     when its name passes ZipIsContainedPath and no component on the way is
+//     a link, and ignores `target`.
 //   For both, disk files get the member's times; the target is written through
 //   a 16384-byte buffer.
 // Returns
@@ -129,15 +144,26 @@ ZipStatus ZipGetMember(ZipHandle* handle, int32_t index, ZipMemberInfo* info);
 //                         buffer with a length (memory; ends an open member);
 //   ZipNotArchiveHandle   the handle's tag is not 1;
 //   ZipInflateError       memory only: see above;
-//   ZipFileNotOpened      handle/file: the file cannot be created (or its name is
-//                         null), or the handle is INVALID_HANDLE_VALUE; nothing
-//                         was read;
+//   ZipFileNotOpened      handle/file: the target is refused or cannot be
+//                         created (or its name is null), or the handle is
+//                         INVALID_HANDLE_VALUE; nothing was read;
 //   ZipWriteError         handle/file: reading, inflating or writing failed, the
-//                         data ended early, or its CRC-32 does not match;
+//                         data ended early, its CRC-32 does not match, or the
+//                         finished file could not replace the target;
 //   ZipMemberDamaged,
 //   ZipReadError          handle/file: as for ZipGetMember; nothing was created.
 ZipStatus ZipExtractMember(ZipHandle* handle, int32_t index, void* target, DWORD length,
                            ZipIoKind kind);
+
+// True when `path`, joined to a base directory, names something under it:
+// it is relative (does not start with '/' or '\'), holds no ':' (drive
+// letters, streams) and no ".." component.  Null is not contained.  The
+// engine cannot know where a target name came from: a caller who builds a
+// target for ZipExtractMember out of a member's name (ZipMemberInfo::name)
+// must check that name with this first, or "a/../../x", "..\x" or an
+// absolute name is written where it points.  Directory members are checked
+// with it by the engine itself.
+bool ZipIsContainedPath(const char* path);
 
 // Closes the archive (ending any open member, closing the engine's own file
 // handle) and frees the handle.

@@ -1,5 +1,6 @@
 #include "zipreader/ZipCentralDirectory.h"
 
+#include "zipreader/Zip64Fields.h"
 #include "zipreader/ZipMemberReader.h"
 
 #include <cstdlib>
@@ -8,15 +9,18 @@
 namespace {
 
 const DWORD kEndSignature = 0x06054B50;
+const DWORD kEndRecordSize = 22;
 const DWORD kCentralSignature = 0x02014B50;
 const DWORD kCentralHeaderSize = 46;
 const DWORD kSearchLimit = 0xFFFF;
 const DWORD kWindowSize = 1028;
 
-LONG FindSignatureBackwards(const BYTE* window, DWORD count) {
-  for (LONG i = static_cast<LONG>(count) - 4; i >= 0; --i) {
-    if (window[i] == 0x50 && window[i + 1] == 0x4B && window[i + 2] == 0x05 &&
-        window[i + 3] == 0x06) {
+// The last signature in the window that starts at or before index `last`;
+// -1 when there is none.
+LONG FindSignatureBackwards(const BYTE* window, DWORD count, int64_t last) {
+  const int64_t end = static_cast<int64_t>(count) - 4;
+  for (LONG i = static_cast<LONG>(last < end ? last : end); i >= 0; --i) {
+    if (FieldU32(window + i) == kEndSignature) {
       return i;
     }
   }
@@ -32,6 +36,10 @@ struct EndRecord {
   DWORD directoryOffset;
   DWORD commentLength;
 };
+
+bool IsSingleDisk(const EndRecord& end) {
+  return end.totalEntries == end.entriesOnDisk && end.diskNumber == 0 && end.directoryDisk == 0;
+}
 
 // Reads the end record at E and checks it; 0, -1 or -103 as the error.
 int32_t ReadEndRecord(ZipSource* source, DWORD position, EndRecord* end) {
@@ -52,7 +60,7 @@ int32_t ReadEndRecord(ZipSource* source, DWORD position, EndRecord* end) {
   end->directoryDisk = FieldU16(record + 6);
   end->entriesOnDisk = FieldU16(record + 8);
   end->totalEntries = FieldU16(record + 10);
-  if (end->totalEntries != end->entriesOnDisk || end->diskNumber != 0 || end->directoryDisk != 0) {
+  if (!IsSingleDisk(*end)) {
     error = ReaderBadArchive;
   }
   if (ReadFieldBytes(source, record + 12, 10) != 0) {
@@ -62,6 +70,42 @@ int32_t ReadEndRecord(ZipSource* source, DWORD position, EndRecord* end) {
   end->directoryOffset = FieldU32(record + 16);
   end->commentLength = FieldU16(record + 20);
   return error;
+}
+
+// A field of the end record that holds its all-ones marker takes the Zip64
+// record's value; false when that value does not fit in 32 bits.
+bool TakeZip64(DWORD marker, uint64_t value, DWORD* field) {
+  if (*field != marker) {
+    return true;
+  }
+  if (value > 0xFFFFFFFFu) {
+    return false;
+  }
+  *field = static_cast<DWORD>(value);
+  return true;
+}
+
+// With a Zip64 end record in front of the end record, its numbers stand for
+// the end record's marked ones and the central directory ends where it
+// starts (*directoryEnd).  Returns the error of the end record as checked
+// again, or `error` unchanged when there is no Zip64 end record.
+int32_t ApplyZip64End(ZipSource* source, DWORD endPos, EndRecord* end, DWORD* directoryEnd,
+                      int32_t error) {
+  Zip64EndRecord record;
+  const Zip64EndResult found = Zip64FindEndRecord(source, endPos, &record);
+  if (found == Zip64EndAbsent) {
+    return error;
+  }
+  if (found == Zip64EndDamaged || !TakeZip64(0xFFFF, record.diskNumber, &end->diskNumber) ||
+      !TakeZip64(0xFFFF, record.directoryDisk, &end->directoryDisk) ||
+      !TakeZip64(0xFFFF, record.entriesOnDisk, &end->entriesOnDisk) ||
+      !TakeZip64(0xFFFF, record.totalEntries, &end->totalEntries) ||
+      !TakeZip64(kZip64Marker, record.directorySize, &end->directorySize) ||
+      !TakeZip64(kZip64Marker, record.directoryOffset, &end->directoryOffset)) {
+    return ReaderBadArchive;
+  }
+  *directoryEnd = record.position;
+  return IsSingleDisk(*end) ? ReaderOk : ReaderBadArchive;
 }
 
 void DecodeDosDate(ZipCentralEntry* entry) {
@@ -150,6 +194,28 @@ int32_t ReadVariableParts(ZipSource* source, const ZipCentralEntry& entry,
   return error;
 }
 
+// Replaces the marked sizes and offset of a central header with the values
+// of its Zip64 block.  A member whose true values do not fit in 32 bits is
+// marked too large, and refused when its local header is checked; its
+// central header still counts, so the walk can pass it.
+int32_t TakeCentralZip64(ZipArchiveState* state, ZipCentralEntry* entry, DWORD* offset) {
+  entry->tooLarge = false;
+  if (entry->compressedSize != kZip64Marker && entry->uncompressedSize != kZip64Marker &&
+      *offset != kZip64Marker) {
+    return ReaderOk;
+  }
+  const DWORD position =
+      state->bytesBefore + state->currentHeaderPos + kCentralHeaderSize + entry->nameLength;
+  DWORD available = 0;
+  const BYTE* extra = state->source->Fetch(position, entry->extraLength, &available);
+  if (extra == nullptr) {
+    return ReaderIoError;
+  }
+  entry->tooLarge = Zip64ApplyExtra(extra, entry->extraLength, &entry->uncompressedSize,
+                                    &entry->compressedSize, offset) == Zip64TooLarge;
+  return ReaderOk;
+}
+
 int32_t ReadCurrent(ZipArchiveState* state) {
   const int32_t result =
       ReadCentralHeader(state, &state->currentEntry, &state->currentLocalOffset, nullptr);
@@ -209,7 +275,10 @@ DWORD LocateEndRecord(ZipSource* source) {
         ZipSourceRead(window, count, 1, source) != 1) {
       break;
     }
-    const LONG found = FindSignatureBackwards(window, count);
+    // A record counts only when all its bytes lie in the source: a
+    // signature closer than that to the end is passed over.
+    const LONG found =
+        FindSignatureBackwards(window, count, int64_t(size) - kEndRecordSize - start);
     if (found >= 0) {
       // A hit at position 0 reads as "not found", and no earlier window exists.
       return start + static_cast<DWORD>(found);
@@ -227,10 +296,14 @@ ZipArchiveState* OpenCentralDirectory(ZipSource* source, int32_t* status) {
   const DWORD endPos = LocateEndRecord(source);
   EndRecord end;
   int32_t error = ReadEndRecord(source, endPos, &end);
+  DWORD directoryEnd = endPos;
+  if (error != ReaderIoError) {
+    error = ApplyZip64End(source, endPos, &end, &directoryEnd, error);
+  }
   // The directory must end at or before the end record.  Summed in 64 bits:
   // a hostile offset and size must not wrap past the check.
-  if (error == ReaderOk &&
-      uint64_t(source->startOffset) + endPos < uint64_t(end.directoryOffset) + end.directorySize) {
+  if (error == ReaderOk && uint64_t(source->startOffset) + directoryEnd <
+                               uint64_t(end.directoryOffset) + end.directorySize) {
     error = ReaderBadArchive;
   }
   ZipArchiveState* state = nullptr;
@@ -248,7 +321,7 @@ ZipArchiveState* OpenCentralDirectory(ZipSource* source, int32_t* status) {
   state->source = source;
   state->memberCount = end.totalEntries;
   state->commentLength = end.commentLength;
-  state->bytesBefore = source->startOffset + endPos - end.directorySize - end.directoryOffset;
+  state->bytesBefore = source->startOffset + directoryEnd - end.directorySize - end.directoryOffset;
   state->endRecordPos = endPos;
   state->directorySize = end.directorySize;
   state->directoryOffset = end.directoryOffset;
@@ -331,6 +404,9 @@ int32_t ReadCentralHeader(ZipArchiveState* state, ZipCentralEntry* entry, DWORD*
     if (error != ReaderOk) {
       return error;
     }
+  }
+  if (TakeCentralZip64(state, &read, &offset) != ReaderOk) {
+    return ReaderIoError;
   }
   if (entry != nullptr) {
     *entry = read;

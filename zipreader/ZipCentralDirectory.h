@@ -42,6 +42,7 @@ struct ZipCentralEntry {
   int32_t day;
   int32_t month;  // counted from 0
   int32_t year;
+  bool tooLarge;  // a size or offset of its Zip64 block does not fit in 32 bits
 };
 
 struct ZipMemberReader;
@@ -74,7 +75,8 @@ struct ZipHeaderBuffers {
 };
 
 // Position (from the source's startOffset) of the last end record signature
-// that starts within the final 65535 bytes; 0 when none is found.
+// that starts within the final 65535 bytes and has the record's 22 bytes
+// within the source; 0 when none is found.
 DWORD LocateEndRecord(ZipSource* source);
 // Takes ownership of `source` (closing it on failure).  *status: 0,
 // ReaderIoError, ReaderBadArchive, or ZipInvalidArgument for a null source.

@@ -1,6 +1,7 @@
 #include "zipreader/ZipExtract.h"
 
 #include "zipreader/ZipMemberReader.h"
+#include "zipreader/ZipReplacement.h"
 
 #include <cstring>
 
@@ -8,51 +9,32 @@ namespace {
 
 const DWORD kCopySize = 16384;
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+// Where a file extraction writes: the caller's handle, or a temporary file
+// that replaces the named target once the member is whole.
+struct ZipOutput {
+  HANDLE handle;
+  bool named;
+  ZipReplacement replacement;
+  char full[MAX_PATH];  // the named target, from the base path when relative
+};
 
-// Index of the last '/' or '\', or -1.
-int LastSeparator(const char* path) {
-  int last = -1;
-  for (int i = 0; path[i] != '\0'; ++i) {
-    if (IsSeparator(path[i])) {
-      last = i;
-    }
+// Opens the output of a file extraction.  A named target gets its
+// directories under the base path, must be a file that may be replaced, and
+// is written through a temporary file beside it.
+ZipStatus OpenOutput(const char* basePath, const ZipMemberInfo& info, void* target, int32_t kind,
+                     ZipOutput* output) {
+  output->named = kind == ZipIoFileName;
+  output->handle = target;
+  if (!output->named) {
+    return target == INVALID_HANDLE_VALUE ? ZipFileNotOpened : ZipSuccess;
   }
-  return last;
-}
-
-// Copies the first `count` bytes of `path` into `out` (MAX_PATH bytes).
-bool CopyPrefix(char* out, const char* path, size_t count) {
-  if (count >= MAX_PATH) {
-    return false;
+  if (!ResolveTarget(basePath, static_cast<const char*>(target), output->full) ||
+      !MayReplace(output->full) ||
+      !BeginReplacement(output->full, info.attributes, &output->replacement)) {
+    return ZipFileNotOpened;
   }
-  std::memcpy(out, path, count);
-  out[count] = '\0';
-  return true;
-}
-
-// Creates the directory part of a target file name, if it is contained.
-void CreateTargetDirectories(const char* basePath, const char* target) {
-  if (target == nullptr) {
-    return;  // CreateFileA then fails: ZipFileNotOpened
-  }
-  const int last = LastSeparator(target);
-  char directory[MAX_PATH];
-  if (last > 0 && CopyPrefix(directory, target, static_cast<size_t>(last)) &&
-      IsContainedPath(directory)) {
-    CreateDirectoryChain(basePath, directory);
-  }
-}
-
-// The output of a file extraction: the caller's handle, or the named file
-// created (after its directories) with the member's attributes.
-HANDLE OpenOutput(const char* basePath, const ZipMemberInfo& info, void* target, int32_t kind) {
-  if (kind != ZipIoFileName) {
-    return target;
-  }
-  const char* name = static_cast<const char*>(target);
-  CreateTargetDirectories(basePath, name);
-  return CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, info.attributes, nullptr);
+  output->handle = output->replacement.handle;
+  return ZipSuccess;
 }
 
 // Reads the current member through and writes it out piece by piece; false
@@ -77,55 +59,23 @@ bool CopyMember(ZipArchiveState* state, HANDLE output) {
   return EndMemberRead(state) != ReaderCrcMismatch && !failed;
 }
 
-// Gives a complete disk file the member's times; closes a file we created.
-void FinishOutput(const ZipMemberInfo& info, HANDLE output, int32_t kind, bool copied) {
-  if (copied && GetFileType(output) == FILE_TYPE_DISK) {
-    SetFileTime(output, &info.creationTime, &info.accessTime, &info.modificationTime);
+// Gives a complete disk file the member's times.  A named target is
+// replaced only by a complete member; otherwise it stays as it was.
+bool FinishOutput(const ZipMemberInfo& info, ZipOutput* output, bool copied) {
+  if (copied && GetFileType(output->handle) == FILE_TYPE_DISK) {
+    SetFileTime(output->handle, &info.creationTime, &info.accessTime, &info.modificationTime);
   }
-  if (kind == ZipIoFileName) {
-    CloseHandle(output);
+  if (!output->named) {
+    return copied;
   }
+  if (!copied) {
+    DiscardReplacement(&output->replacement);
+    return false;
+  }
+  return CommitReplacement(&output->replacement);
 }
 
 }  // namespace
-
-bool IsContainedPath(const char* path) {
-  if (IsSeparator(path[0]) || std::strchr(path, ':') != nullptr) {
-    return false;
-  }
-  const char* component = path;
-  for (const char* p = path;; ++p) {
-    if (*p == '\0' || IsSeparator(*p)) {
-      if (p - component == 2 && component[0] == '.' && component[1] == '.') {
-        return false;
-      }
-      if (*p == '\0') {
-        return true;
-      }
-      component = p + 1;
-    }
-  }
-}
-
-void CreateDirectoryChain(const char* basePath, const char* relativePath) {
-  if (relativePath == nullptr || relativePath[0] == '\0' || basePath[0] == '\0') {
-    return;
-  }
-  const int last = LastSeparator(relativePath);
-  char parent[MAX_PATH];
-  if (last > 0 && CopyPrefix(parent, relativePath, static_cast<size_t>(last))) {
-    CreateDirectoryChain(basePath, parent);
-  }
-  const size_t baseLength = std::strlen(basePath);
-  const size_t length = std::strlen(relativePath);
-  char full[MAX_PATH];
-  if (baseLength + length >= MAX_PATH) {
-    return;
-  }
-  std::memcpy(full, basePath, baseLength);
-  std::memcpy(full + baseLength, relativePath, length + 1);
-  CreateDirectoryA(full, nullptr);
-}
 
 ZipStatus ZipArchive::Extract(int32_t index, void* target, DWORD length, int32_t kind) {
   if (state == nullptr || (kind != ZipIoHandle && kind != ZipIoFileName && kind != ZipIoMemory)) {
@@ -177,16 +127,16 @@ ZipStatus ZipArchive::ExtractToFile(int32_t index, void* target, int32_t kind) {
     return described;
   }
   if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    if (kind == ZipIoFileName && IsContainedPath(info.name)) {
+    if (kind == ZipIoFileName && ZipIsContainedPath(info.name)) {
       CreateDirectoryChain(basePath, info.name);
     }
     return ZipSuccess;
   }
-  const HANDLE output = OpenOutput(basePath, info, target, kind);
-  if (output == INVALID_HANDLE_VALUE) {
-    return ZipFileNotOpened;
+  ZipOutput output;
+  const ZipStatus opened = OpenOutput(basePath, info, target, kind, &output);
+  if (opened != ZipSuccess) {
+    return opened;
   }
-  const bool copied = CopyMember(state, output);
-  FinishOutput(info, output, kind, copied);
-  return copied ? ZipSuccess : ZipWriteError;
+  const bool copied = CopyMember(state, output.handle);
+  return FinishOutput(info, &output, copied) ? ZipSuccess : ZipWriteError;
 }

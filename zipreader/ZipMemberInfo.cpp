@@ -22,6 +22,25 @@ void TakeUnixTime(const BYTE* extra, DWORD length, DWORD* at, FILETIME* field) {
   UnixTimeToFileTime(seconds, field);
 }
 
+bool IsSeparator(BYTE c) { return c == '/' || c == '\\'; }
+
+// Whether the stored name ends in a separator, which makes the member a
+// directory whatever its attributes say (some archivers leave them 0).  A
+// name cut to the record is looked at in the source.
+bool NameEndsInSeparator(ZipArchiveState* state, const ZipCentralEntry& entry, const char* name) {
+  const DWORD length = entry.nameLength;
+  if (length == 0) {
+    return false;
+  }
+  if (length < MAX_PATH) {
+    return IsSeparator(static_cast<BYTE>(name[length - 1]));
+  }
+  const DWORD last = state->bytesBefore + state->currentHeaderPos + 46 + length - 1;
+  DWORD available = 0;
+  const BYTE* byte = state->source->Fetch(last, 1, &available);
+  return byte != nullptr && IsSeparator(*byte);
+}
+
 }  // namespace
 
 ZipStatus DescribeCurrentMember(ZipArchiveState* state, ZipMemberInfo* info) {
@@ -39,6 +58,7 @@ ZipStatus DescribeCurrentMember(ZipArchiveState* state, ZipMemberInfo* info) {
   if (VerifyLocalHeader(state, &variableLength, &extraOffset, &extraLength) != ReaderOk) {
     return ZipMemberDamaged;
   }
+  const bool directoryName = NameEndsInSeparator(state, entry, record.name);
   // The local extra field holds the extended timestamps.
   DWORD available = 0;
   const BYTE* extra =
@@ -48,6 +68,9 @@ ZipStatus DescribeCurrentMember(ZipArchiveState* state, ZipMemberInfo* info) {
   }
   record.index = state->currentIndex;
   record.attributes = ZipMemberAttributes(entry.externalAttributes);
+  if (directoryName) {
+    record.attributes |= FILE_ATTRIBUTE_DIRECTORY;
+  }
   record.compressedSize = entry.compressedSize;
   record.uncompressedSize = entry.uncompressedSize;
   SetDosTimes(entry.dosDateTime, &record);

@@ -4,7 +4,9 @@
 
 #include "zipreader/ZipCentralDirectory.h"
 
-// Fills `*info` for the current member of `state`: ZipSuccess,
+// Fills `*info` for the current member of `state`; a member whose stored
+// name ends in '/' or '\' is a directory whatever its attributes say.
+// ZipSuccess,
 // ZipMemberDamaged (a header cannot be read or does not match) or
 // ZipReadError (the local extra field cannot be read).  On failure *info is
 // left as it was.

@@ -1,5 +1,7 @@
 #include "zipreader/ZipMemberReader.h"
 
+#include "zipreader/Zip64Fields.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -98,6 +100,21 @@ int32_t FinishStream(ZipMemberReader* reader) {
   }
 }
 
+// A local header's marked sizes take the values of its Zip64 block; false
+// when they do not fit in 32 bits or the extra field cannot be read.
+bool TakeLocalZip64(ZipArchiveState* state, DWORD nameLength, DWORD extraLength, DWORD* compressed,
+                    DWORD* uncompressed) {
+  if (*compressed != kZip64Marker && *uncompressed != kZip64Marker) {
+    return true;
+  }
+  const DWORD position =
+      state->bytesBefore + state->currentLocalOffset + kLocalHeaderSize + nameLength;
+  DWORD available = 0;
+  const BYTE* extra = state->source->Fetch(position, extraLength, &available);
+  return extra != nullptr &&
+         Zip64ApplyExtra(extra, extraLength, uncompressed, compressed, nullptr) == Zip64Taken;
+}
+
 }  // namespace
 
 int32_t VerifyLocalHeader(ZipArchiveState* state, DWORD* variableLength, DWORD* extraOffset,
@@ -123,9 +140,13 @@ int32_t VerifyLocalHeader(ZipArchiveState* state, DWORD* variableLength, DWORD* 
       (central.method != 0 && central.method != 8) || nameLength != central.nameLength) {
     error = ReaderBadArchive;
   }
-  if (!sizesLater &&
-      (FieldU32(h + 14) != central.crc || FieldU32(h + 18) != central.compressedSize ||
-       FieldU32(h + 22) != central.uncompressedSize)) {
+  DWORD compressed = FieldU32(h + 18);
+  DWORD uncompressed = FieldU32(h + 22);
+  if (central.tooLarge || !TakeLocalZip64(state, nameLength, extra, &compressed, &uncompressed)) {
+    error = ReaderBadArchive;
+  }
+  if (!sizesLater && (FieldU32(h + 14) != central.crc || compressed != central.compressedSize ||
+                      uncompressed != central.uncompressedSize)) {
     error = ReaderBadArchive;
   }
   *variableLength = nameLength + extra;
@@ -175,7 +196,9 @@ int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length) {
   ZipMemberReader* reader = state->openMember;
   // The count is returned as a signed number: deliver at most 2^31 - 1.
   const DWORD want = Smaller(Smaller(length, reader->uncompressedLeft), 0x7FFFFFFF);
-  if (length > 0 && want == 0 && reader->method != 0 && !reader->streamEnded) {
+  // Every declared byte delivered: whatever the length, this is the
+  // completing call, and the stream must end here.
+  if (reader->uncompressedLeft == 0 && reader->method != 0 && !reader->streamEnded) {
     return FinishStream(reader);
   }
   BYTE* out = static_cast<BYTE*>(buffer);

@@ -38,7 +38,9 @@ int32_t VerifyLocalHeader(ZipArchiveState* state, DWORD* variableLength, DWORD* 
 int32_t BeginMemberRead(ZipArchiveState* state);
 // Delivers the member's next bytes at the start of `buffer`, at most
 // `length`.  Returns the count (0 only when nothing is left to deliver or
-// length is 0), or a negative result: ReaderIoError, zlib's error,
+// length is 0; once nothing is left, a deflated member's stream is checked
+// to end there, whatever the length), or a negative result: ReaderIoError,
+// zlib's error,
 // ReaderBadArchive when the data ends before the declared size (or, for a
 // deflated member, when its stream does not end where the declared size
 // does), ReaderBadParameter with no member open.

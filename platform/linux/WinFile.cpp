@@ -3,11 +3,14 @@
 // nor INVALID_HANDLE_VALUE can be mistaken for a descriptor.
 #include "platform/linux/WinFile.h"
 
+#include "platform/linux/WinShareTable.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
@@ -51,8 +54,14 @@ class CPosixPath {
   bool m_ok;
 };
 
-int OpenFlags(DWORD access, DWORD disposition) {
-  int flags = O_CLOEXEC;
+// Nothing is truncated by open() itself: the kind of file and the share
+// modes are checked first (see Truncates).  O_NONBLOCK keeps a FIFO from
+// blocking the open until its other end appears.
+int OpenFlags(DWORD access, DWORD disposition, DWORD attributes) {
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  if ((attributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0) {
+    flags |= O_NOFOLLOW;
+  }
   const bool read = (access & GENERIC_READ) != 0;
   const bool write = (access & GENERIC_WRITE) != 0;
   flags |= read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
@@ -60,14 +69,37 @@ int OpenFlags(DWORD access, DWORD disposition) {
     case CREATE_NEW:
       return flags | O_CREAT | O_EXCL;
     case CREATE_ALWAYS:
-      return flags | O_CREAT | O_TRUNC;
     case OPEN_ALWAYS:
       return flags | O_CREAT;
-    case TRUNCATE_EXISTING:
-      return flags | O_TRUNC;
     default:
       return flags;
   }
+}
+
+bool Truncates(DWORD disposition) {
+  return disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+}
+
+// A regular file that the share modes let us have; anything else is closed.
+bool AdmitOpen(int fd, DWORD access, DWORD share) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  return ShareTableAdd(fd, info.st_dev, info.st_ino, access, share);
+}
+
+// Whether the file at `path` (not following a link) may be renamed or
+// deleted: true when it does not exist or no open here forbids it.
+bool DeleteShared(const char* path) {
+  struct stat info;
+  return lstat(path, &info) != 0 || ShareTableAllowsDelete(info.st_dev, info.st_ino);
+}
+
+// Windows replaces no file that is open, whatever its share mode.
+bool Replaceable(const char* path) {
+  struct stat info;
+  return lstat(path, &info) != 0 || !ShareTableIsOpen(info.st_dev, info.st_ino);
 }
 
 // A time to set: null, and (as in Windows) a time of 0 or of all ones,
@@ -95,7 +127,7 @@ timespec TimespecOf(const FILETIME* time) {
 
 }  // namespace
 
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIBUTES /*security*/,
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES /*security*/,
                    DWORD disposition, DWORD flags, HANDLE /*templateFile*/) {
   const CPosixPath path(name);
   if (!path.ok()) {
@@ -104,15 +136,21 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIB
   const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
   int fd;
   do {
-    fd = open(path.c_str(), OpenFlags(access, disposition), mode);
+    fd = open(path.c_str(), OpenFlags(access, disposition, flags), mode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     return INVALID_HANDLE_VALUE;
   }
   // POSIX opens a directory for reading; Windows opens no directory as a
   // file (not without a flag that nothing here passes).
-  struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (!AdmitOpen(fd, access, share)) {
+    close(fd);
+    return INVALID_HANDLE_VALUE;
+  }
+  const int status = fcntl(fd, F_GETFL);
+  if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
+      (Truncates(disposition) && ftruncate(fd, 0) != 0)) {
+    ShareTableRemove(fd);
     close(fd);
     return INVALID_HANDLE_VALUE;
   }
@@ -247,6 +285,8 @@ HANDLE GetCurrentProcess() {
   return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));  // a pseudo handle, as on Windows
 }
 
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
 BOOL DuplicateHandle(HANDLE /*sourceProcess*/, HANDLE source, HANDLE /*targetProcess*/,
                      LPHANDLE target, DWORD /*access*/, BOOL /*inherit*/, DWORD options) {
   const int fd = DescriptorOf(source);
@@ -255,7 +295,11 @@ BOOL DuplicateHandle(HANDLE /*sourceProcess*/, HANDLE source, HANDLE /*targetPro
   }
   // Like a duplicated Windows handle, the copy shares the file position.
   const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy >= 0) {
+    ShareTableCopy(fd, copy);
+  }
   if ((options & DUPLICATE_CLOSE_SOURCE) != 0) {
+    ShareTableRemove(fd);
     close(fd);
   }
   if (copy < 0) {
@@ -267,7 +311,11 @@ BOOL DuplicateHandle(HANDLE /*sourceProcess*/, HANDLE source, HANDLE /*targetPro
 
 BOOL CloseHandle(HANDLE handle) {
   const int fd = DescriptorOf(handle);
-  return fd >= 0 && close(fd) == 0 ? TRUE : FALSE;
+  if (fd < 0) {
+    return FALSE;
+  }
+  ShareTableRemove(fd);
+  return close(fd) == 0 ? TRUE : FALSE;
 }
 
 DWORD GetCurrentDirectoryA(DWORD capacity, LPSTR buffer) {
@@ -297,6 +345,56 @@ BOOL SetFileTime(HANDLE file, const FILETIME* /*creation*/, const FILETIME* acce
 }
 
 int LinuxDescriptorOf(HANDLE handle) { return DescriptorOf(handle); }
+
+BOOL DeleteFileA(LPCSTR name) {
+  const CPosixPath posix(name);
+  return posix.ok() && DeleteShared(posix.c_str()) && unlink(posix.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
+  const CPosixPath from(existing);
+  const CPosixPath to(newName);
+  if (!from.ok() || !to.ok() || !DeleteShared(from.c_str()) || !Replaceable(to.c_str())) {
+    return FALSE;
+  }
+  struct stat info;
+  if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 && lstat(to.c_str(), &info) == 0) {
+    return FALSE;
+  }
+  return rename(from.c_str(), to.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
+  const CPosixPath posix(name);
+  struct stat info;
+  if (!posix.ok() || stat(posix.c_str(), &info) != 0) {
+    return FALSE;
+  }
+  const mode_t mode =
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? info.st_mode & ~0222 : info.st_mode | 0200;
+  return chmod(posix.c_str(), mode & 07777) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetFileAttributesA(LPCSTR name) {
+  struct stat info;
+  const CPosixPath posix(name);
+  if (!posix.ok() || lstat(posix.c_str(), &info) != 0) {
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    // Windows marks a link to a directory as a directory too.
+    struct stat target;
+    const bool directory = stat(posix.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    return FILE_ATTRIBUTE_REPARSE_POINT | (directory ? FILE_ATTRIBUTE_DIRECTORY : 0);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    return FILE_ATTRIBUTE_DIRECTORY;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return FILE_ATTRIBUTE_DEVICE;
+  }
+  return (info.st_mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+}
 
 HANDLE LinuxHandleOf(int descriptor) {
   return descriptor < 0 ? INVALID_HANDLE_VALUE : HandleOf(descriptor);

@@ -16,7 +16,7 @@ void CControlsTestDialog::DoDataExchange(CDataExchange* pDX) {
 void DialogTest::Open() {
   m_pDialog.reset(new CControlsTestDialog);
   SetUpControls(*m_pDialog);
-  ASSERT_TRUE(m_pDialog->Create(IDD_CONTROLS_TEST, NULL));
+  ASSERT_TRUE(m_pDialog->Create(IDD_CONTROLS_TEST, nullptr));
   ::ShowWindow(Dialog(), SW_SHOW);
   ::SetForegroundWindow(Dialog());
   PumpMessages();

@@ -50,7 +50,7 @@ class DialogTest : public ::testing::Test {
   }
 
   CControlsTestDialog& Dlg() const { return *m_pDialog; }
-  HWND Dialog() const { return m_pDialog->GetSafeHwnd(); }
+  HWND Dialog() const { return m_pDialog != nullptr ? m_pDialog->m_hWnd : nullptr; }
   HWND Item(int nId) const { return ::GetDlgItem(Dialog(), nId); }
 
  private:

@@ -11,21 +11,19 @@ bool WaitFor(const std::function<bool()>& condition, DWORD dwTimeoutMs) {
     PumpMessages();
     if (condition()) return true;
     if (::GetTickCount() - dwStart > dwTimeoutMs) return condition();
-    ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
 }
 
 // Runs as the framework's own message loop does: windows get their
-// PreTranslateMessage (the link label relays to its tooltip there), and the
-// temporary window objects go when the queue is empty.
+// PreTranslateMessage (the link label relays to its tooltip there).
 void PumpMessages() {
   MSG msg;
-  while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-    if (AfxPreTranslateMessage(NULL, &msg)) continue;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (AfxPreTranslateMessage(nullptr, &msg)) continue;
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
   }
-  AfxFreeTempObjects();
 }
 
 namespace {
@@ -40,9 +38,9 @@ struct Canvas {
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
-    hDC = ::CreateCompatibleDC(NULL);
+    hDC = ::CreateCompatibleDC(nullptr);
     hBitmap =
-        ::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&pBits), NULL, 0);
+        ::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&pBits), nullptr, 0);
     hOld = ::SelectObject(hDC, hBitmap);
   }
   ~Canvas() {
@@ -50,10 +48,10 @@ struct Canvas {
     ::DeleteObject(hBitmap);
     ::DeleteDC(hDC);
   }
-  HDC hDC = NULL;
-  HBITMAP hBitmap = NULL;
-  HGDIOBJ hOld = NULL;
-  DWORD* pBits = NULL;
+  HDC hDC = nullptr;
+  HBITMAP hBitmap = nullptr;
+  HGDIOBJ hOld = nullptr;
+  DWORD* pBits = nullptr;
 };
 
 COLORREF FromDib(DWORD dw) { return RGB((dw >> 16) & 0xFF, (dw >> 8) & 0xFF, dw & 0xFF); }
@@ -74,7 +72,8 @@ WindowPixels::WindowPixels(HWND hWnd) {
 }
 
 WindowPixels WindowPixels::FromScreen(HWND hWnd) {
-  ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  ::RedrawWindow(hWnd, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   PumpMessages();
   WindowPixels pixels;
   RECT rc;
@@ -132,7 +131,7 @@ int WindowPixels::FirstColumn(COLORREF cr, const RECT& rc) const {
 
 std::string RecorderPath() {
   char szPath[MAX_PATH];
-  const DWORD n = ::GetModuleFileNameA(NULL, szPath, sizeof(szPath));
+  const DWORD n = ::GetModuleFileNameA(nullptr, szPath, sizeof(szPath));
   std::string strPath(szPath, n);
   return strPath.substr(0, strPath.find_last_of("\\/") + 1) + "controls_url_recorder.exe";
 }
@@ -147,7 +146,7 @@ UrlRecording::UrlRecording() {
 
 UrlRecording::~UrlRecording() {
   Reset();
-  ::SetEnvironmentVariableA("PANDREL_URL_RECORD", NULL);
+  ::SetEnvironmentVariableA("PANDREL_URL_RECORD", nullptr);
 }
 
 void UrlRecording::Reset() { ::DeleteFileA(m_strPath.c_str()); }
@@ -161,10 +160,10 @@ std::string UrlRecording::WaitForLine() const {
   WaitFor(
       [&] {
         FILE* pFile = fopen(m_strPath.c_str(), "rb");
-        if (pFile == NULL) return false;
+        if (pFile == nullptr) return false;
         char szLine[2048] = "";
         const bool bComplete =
-            fgets(szLine, sizeof(szLine), pFile) != NULL && strchr(szLine, '\n') != NULL;
+            fgets(szLine, sizeof(szLine), pFile) != nullptr && strchr(szLine, '\n') != nullptr;
         fclose(pFile);
         if (bComplete) strLine.assign(szLine, strchr(szLine, '\n'));
         return bComplete;
@@ -179,25 +178,25 @@ const char PrivateClasses[] = "Software\\PandrelControlsTest\\Classes";
 
 PrivateClassesRoot::PrivateClassesRoot() {
   ::RegDeleteTreeA(HKEY_CURRENT_USER, PrivateClasses);
-  ::RegCreateKeyExA(HKEY_CURRENT_USER, PrivateClasses, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &m_hKey,
-                    NULL);
+  ::RegCreateKeyExA(HKEY_CURRENT_USER, PrivateClasses, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                    &m_hKey, nullptr);
   ::RegOverridePredefKey(HKEY_CLASSES_ROOT, m_hKey);
 }
 
 PrivateClassesRoot::~PrivateClassesRoot() {
-  ::RegOverridePredefKey(HKEY_CLASSES_ROOT, NULL);
+  ::RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
   ::RegCloseKey(m_hKey);
   ::RegDeleteTreeA(HKEY_CURRENT_USER, PrivateClasses);
 }
 
 void PrivateClassesRoot::SetDefault(const std::string& strKey, const std::string& strValue,
                                     bool bWithNul) {
-  HKEY hKey = NULL;
-  if (::RegCreateKeyExA(m_hKey, strKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) !=
-      ERROR_SUCCESS)
+  HKEY hKey = nullptr;
+  if (::RegCreateKeyExA(m_hKey, strKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
+                        nullptr) != ERROR_SUCCESS)
     return;
   const DWORD cb = static_cast<DWORD>(strValue.size() + (bWithNul ? 1 : 0));
-  ::RegSetValueExA(hKey, NULL, 0, REG_SZ, reinterpret_cast<const BYTE*>(strValue.c_str()), cb);
+  ::RegSetValueExA(hKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(strValue.c_str()), cb);
   ::RegCloseKey(hKey);
 }
 

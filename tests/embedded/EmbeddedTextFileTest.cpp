@@ -278,6 +278,26 @@ TEST(EmbeddedTextFileCopy, ReplacesTheTargetsOwnText) {
   EXPECT_EQ(3, target.GetLength());
 }
 
+// The source holds attached bytes, which are not text: the copy gets no
+// text, neither the bytes nor the text the source had before, and shares
+// nothing that either object could release.
+TEST(EmbeddedTextFileCopy, CopyOfAnObjectHoldingAttachedBytesHasNoText) {
+  BYTE bytes[] = {'a', 'b', 'c'};
+  CTestText source;
+  CTestText target;
+  ASSERT_TRUE(Set(source, "was text", ConvertNone, BomKeep));
+  source.AttachBuffer(bytes, 3);
+  ASSERT_TRUE(Set(target, "old", ConvertNone, BomKeep));
+  target = source;
+  EXPECT_EQ(nullptr, target.Text());
+  char line[4] = "xyz";
+  EXPECT_EQ(0, target.ReadLine(line, 4));
+  EXPECT_EQ(0, line[0]);
+  target.Close();
+  source.Close();
+  EXPECT_EQ(0, memcmp(bytes, "abc", 3));
+}
+
 TEST(EmbeddedTextFileCopy, CopyOfAnObjectWithoutTextHasNoText) {
   CEmbeddedTextFile empty;
   CEmbeddedTextFile target;

@@ -287,6 +287,25 @@ TEST(EmbeddedZipUnzip, NullForDirectoriesBadIndexesAndClosedViews) {
   for (int index : {0, 2, 3, 10, 11, -1, -2}) EXPECT_EQ(nullptr, zip.UnzipMember(index)) << index;
 }
 
+// Archivers such as jar store directories with external attributes 0; the
+// trailing separator of the name is what makes them directories.
+TEST(EmbeddedZipUnzip, NameEndingInASeparatorIsADirectoryWhateverItsAttributes) {
+  CZipWriter writer;
+  writer.AddFile("META-INF/", "").externalAttributes = 0;
+  writer.AddFile("back\\slash\\", "").externalAttributes = 0x20;
+  writer.AddFile("plain", "").externalAttributes = 0;
+  AttachedZip zip(writer.Build());
+  const bool directory[] = {true, true, false};
+  for (int index : {0, 1, 2}) {
+    ZipMemberInfo info;
+    ASSERT_TRUE(zip->GetMemberInfo(index, &info)) << index;
+    EXPECT_EQ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0, directory[index]) << index;
+    BYTE* block = zip->UnzipMember(index);
+    EXPECT_EQ(block == nullptr, directory[index]) << index;
+    free(block);
+  }
+}
+
 TEST(EmbeddedZipUnzip, EmptyMemberGivesABlock) {
   CZipWriter writer;
   writer.AddFile("empty.txt", "");

@@ -37,15 +37,15 @@ BOOL CReflectLabel::OnClicked() {
 }
 
 HBRUSH CReflectLabel::CtlColor(CDC* pDC, UINT) {
-  if (m_bDeclineColour) return NULL;
+  if (m_bDeclineColour) return nullptr;
   pDC->SetBkColor(RGB(255, 0, 0));
   return m_brush;
 }
 
 void CProbeListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   m_drawnItems.push_back(lpDrawItemStruct->itemID);
-  CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
-  pDC->FillSolidRect(&lpDrawItemStruct->rcItem, RGB(0, 255, 0));
+  CDC dc(lpDrawItemStruct->hDC);
+  dc.FillSolidRect(&lpDrawItemStruct->rcItem, RGB(0, 255, 0));
 }
 
 BEGIN_MESSAGE_MAP(CProbeDialog, CDialog)

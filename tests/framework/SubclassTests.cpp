@@ -30,6 +30,26 @@ BEGIN_MESSAGE_MAP(CDefaultEdit, CEdit)
   ON_WM_CHAR()
 END_MESSAGE_MAP()
 
+// Records the CWnd* its focus handler is given for the window that lost
+// the focus.
+class CFocusEdit : public CEdit {
+ public:
+  CWnd* m_pOldWnd = nullptr;
+  HWND m_hWndOld = nullptr;
+
+ protected:
+  afx_msg void OnSetFocus(CWnd* pOldWnd) {
+    m_pOldWnd = pOldWnd;
+    m_hWndOld = pOldWnd != nullptr ? pOldWnd->m_hWnd : nullptr;
+    CEdit::OnSetFocus(pOldWnd);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFocusEdit, CEdit)
+  ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
+
 TEST(SubclassTest, DataExchangeSubclassesEachControlOnceAndTheWindowLetsGoOfIt) {
   CProbeDialog dlg;
   ASSERT_TRUE(dlg.Create(IDD_CLASSIC));
@@ -42,17 +62,17 @@ TEST(SubclassTest, DataExchangeSubclassesEachControlOnceAndTheWindowLetsGoOfIt) 
   EXPECT_EQ(dlg.m_edtNumber.m_hWndAtPreSubclass, hEdit);
   EXPECT_FALSE(dlg.m_edtNumber.m_bHookedAtPreSubclass);
   EXPECT_EQ(reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hEdit, GWLP_WNDPROC)), &AfxWndProc);
-  EXPECT_EQ(CWnd::FromHandle(hEdit), &dlg.m_edtNumber);
+  EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), &dlg.m_edtNumber);
 
   // A second object cannot take a window that has one.
   CEdit other;
   EXPECT_FALSE(other.SubclassWindow(hEdit));
-  EXPECT_EQ(other.m_hWnd, static_cast<HWND>(NULL));
+  EXPECT_EQ(other.m_hWnd, nullptr);
 
   dlg.DestroyWindow();
-  EXPECT_EQ(dlg.m_hWnd, static_cast<HWND>(NULL));
-  EXPECT_EQ(dlg.m_edtNumber.m_hWnd, static_cast<HWND>(NULL));
-  EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), static_cast<CWnd*>(NULL));
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+  EXPECT_EQ(dlg.m_edtNumber.m_hWnd, nullptr);
+  EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), nullptr);
 }
 
 TEST(SubclassTest, UnsubclassingGivesTheWindowItsOwnProcedureBack) {
@@ -66,48 +86,51 @@ TEST(SubclassTest, UnsubclassingGivesTheWindowItsOwnProcedureBack) {
 
   EXPECT_EQ(edit.UnsubclassWindow(), hEdit);
   EXPECT_EQ(::GetWindowLongPtrA(hEdit, GWLP_WNDPROC), pfnOriginal);
-  EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), static_cast<CWnd*>(NULL));
+  EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), nullptr);
   ::SetWindowTextA(hEdit, "still an edit");
   EXPECT_EQ(WindowText(hEdit), "still an edit");
   dlg.DestroyWindow();
 }
 
-TEST(SubclassTest, WindowsThatAreNotOursGetTemporaryObjects) {
+TEST(SubclassTest, WindowsThatAreNotOursHaveNoObjectAndAreOnlyBorrowed) {
   CDialog dlg;
   ASSERT_TRUE(dlg.Create(IDD_CLASSIC));
   HWND hEdit = ::GetDlgItem(dlg.m_hWnd, IDC_TEXT);
 
-  CWnd* pTemporary = dlg.GetDlgItem(IDC_TEXT);
-  ASSERT_NE(pTemporary, static_cast<CWnd*>(NULL));
-  EXPECT_EQ(pTemporary->m_hWnd, hEdit);
-  EXPECT_EQ(CWnd::FromHandle(hEdit), pTemporary);  // one object per window
-  EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), static_cast<CWnd*>(NULL));
-  EXPECT_EQ(pTemporary->GetParent(), &dlg);  // ours: the permanent object
-  EXPECT_EQ(CWnd::FromHandle(NULL), static_cast<CWnd*>(NULL));
-
-  // Freeing the temporary objects leaves the window alone.
-  AfxFreeTempObjects();
+  EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), nullptr);
+  EXPECT_EQ(CWnd::FromHandlePermanent(nullptr), nullptr);
+  {
+    CWnd borrowed(hEdit);
+    EXPECT_EQ(borrowed.GetParent(), dlg.m_hWnd);
+    EXPECT_EQ(CWnd::FromHandlePermanent(borrowed.GetParent()), &dlg);  // ours: the dialog
+    EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), nullptr);              // borrowing does not take it
+  }
+  // The borrowed object went; the window stays.
   EXPECT_TRUE(::IsWindow(hEdit));
   dlg.DestroyWindow();
 }
 
-template <class T>
-T* Absent() {
-  T* volatile pObject = NULL;  // not known to be NULL where it is used
-  return pObject;
-}
+TEST(SubclassTest, HandlersGetTheWindowsOwnObjectOrABorrowedOne) {
+  CDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_CLASSIC));
+  dlg.ShowWindow(SW_SHOW);
+  CFocusEdit edit;
+  CEdit ours;
+  ASSERT_TRUE(edit.SubclassDlgItem(IDC_TEXT, &dlg));
+  ASSERT_TRUE(ours.SubclassDlgItem(IDC_NUMBER, &dlg));
+  HWND hButton = ::GetDlgItem(dlg.m_hWnd, IDC_BUTTON);
 
-TEST(SubclassTest, SafeHandlesOfAbsentObjectsAreNull) {
-  // As a caller gets them, e.g. the window that lost the focus to nobody.
-  CWnd* pNoWindow = Absent<CWnd>();
-  CDC* pNoDC = Absent<CDC>();
-  CGdiObject* pNoObject = Absent<CGdiObject>();
-  CMenu* pNoMenu = Absent<CMenu>();
-  EXPECT_EQ(pNoWindow->GetSafeHwnd(), static_cast<HWND>(NULL));
-  EXPECT_EQ(static_cast<HWND>(*pNoWindow), static_cast<HWND>(NULL));
-  EXPECT_EQ(pNoDC->GetSafeHdc(), static_cast<HDC>(NULL));
-  EXPECT_EQ(pNoObject->GetSafeHandle(), static_cast<HGDIOBJ>(NULL));
-  EXPECT_EQ(pNoMenu->GetSafeHmenu(), static_cast<HMENU>(NULL));
+  ::SetFocus(ours.m_hWnd);
+  ::SetFocus(edit.m_hWnd);
+  EXPECT_EQ(edit.m_pOldWnd, &ours);
+
+  ::SetFocus(hButton);
+  ::SetFocus(edit.m_hWnd);
+  ASSERT_NE(edit.m_pOldWnd, nullptr);
+  EXPECT_EQ(edit.m_hWndOld, hButton);  // a window without an object: borrowed
+  EXPECT_EQ(CWnd::FromHandlePermanent(hButton), nullptr);
+  EXPECT_TRUE(::IsWindow(hButton));
+  dlg.DestroyWindow();
 }
 
 TEST(SubclassTest, DefaultPassesTheMessageBeingHandledThroughDefWindowProc) {

@@ -1,5 +1,6 @@
-// The wrappers whose results callers build on: menus from resources and the
-// system menu, the tooltip's tools, list box item strings.
+// The wrappers whose results callers build on: owned and borrowed handles,
+// menus from resources and the system menu, the tooltip's tools, list box
+// item strings.
 #include "tests/framework/ProbeDialog.h"
 #include "tests/framework/TestSupport.h"
 
@@ -7,20 +8,59 @@
 
 namespace {
 
+TEST(WrapperTest, AnOwnedHandleGoesWithItsObjectABorrowedOneStays) {
+  HMENU hMenu = ::CreatePopupMenu();
+  {
+    CMenuHandle borrowed(hMenu);
+    CMenuHandle copy = borrowed;
+    EXPECT_EQ(static_cast<HMENU>(copy), hMenu);
+  }
+  EXPECT_TRUE(::IsMenu(hMenu));
+  {
+    CMenu owned;
+    ASSERT_TRUE(owned.Attach(hMenu));
+    EXPECT_FALSE(owned.Attach(hMenu));  // holds one already
+    EXPECT_EQ(owned.Detach(), hMenu);
+    EXPECT_TRUE(owned.IsNull());
+    ASSERT_TRUE(owned.Attach(hMenu));
+  }
+  EXPECT_FALSE(::IsMenu(hMenu));
+
+  HBRUSH hBrush = nullptr;
+  {
+    CBrush brush(RGB(1, 2, 3));
+    hBrush = brush;
+    CBrushHandle borrowed(hBrush);
+  }
+  EXPECT_EQ(::GetObjectType(hBrush), 0u);  // deleted with the owning object
+}
+
+TEST(WrapperTest, EmptyObjectsHaveNullHandles) {
+  CWnd wnd;
+  CDC dc;
+  CFont font;
+  CMenu menu;
+  EXPECT_EQ(wnd.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(dc.GetSafeHdc(), nullptr);
+  EXPECT_EQ(font.GetSafeHandle(), nullptr);
+  EXPECT_TRUE(menu.IsNull());
+  EXPECT_FALSE(menu.DestroyMenu());  // nothing to destroy
+}
+
 TEST(WrapperTest, AMenuResourceIsLoadedAndDestroyedWithItsObject) {
-  HMENU hMenu = NULL;
+  HMENU hMenu = nullptr;
   {
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
-    hMenu = menu.m_hMenu;
-    CMenu* pPopup = menu.GetSubMenu(0);
-    ASSERT_NE(pPopup, static_cast<CMenu*>(NULL));
-    EXPECT_EQ(pPopup->GetMenuItemCount(), 3);
-    EXPECT_EQ(pPopup->GetMenuItemID(1), 0x8302u);
+    hMenu = menu;
+    CMenuHandle popup = menu.GetSubMenu(0);
+    ASSERT_FALSE(popup.IsNull());
+    EXPECT_EQ(popup.GetMenuItemCount(), 3);
+    EXPECT_EQ(popup.GetMenuItemID(1), 0x8302u);
     CString strItem;
-    EXPECT_EQ(pPopup->GetMenuString(2, strItem, MF_BYPOSITION), 6);
+    EXPECT_EQ(popup.GetMenuString(2, strItem, MF_BYPOSITION), 6);
     EXPECT_EQ(strItem, "&Third");
-    EXPECT_EQ(menu.GetSubMenu(5), static_cast<CMenu*>(NULL));
+    EXPECT_TRUE(menu.GetSubMenu(5).IsNull());
   }
   EXPECT_FALSE(::IsMenu(hMenu));
 
@@ -31,11 +71,11 @@ TEST(WrapperTest, AMenuResourceIsLoadedAndDestroyedWithItsObject) {
 TEST(WrapperTest, TheSystemMenuTakesNewEntries) {
   CDialog dlg;
   ASSERT_TRUE(dlg.Create(IDD_EXTENDED));
-  CMenu* pSysMenu = dlg.GetSystemMenu(FALSE);
-  ASSERT_NE(pSysMenu, static_cast<CMenu*>(NULL));
-  int nItems = pSysMenu->GetMenuItemCount();
-  EXPECT_TRUE(pSysMenu->AppendMenu(MF_SEPARATOR));
-  EXPECT_TRUE(pSysMenu->AppendMenu(MF_STRING, 16, "&About the test..."));
+  CMenuHandle sysMenu = dlg.GetSystemMenu(FALSE);
+  ASSERT_FALSE(sysMenu.IsNull());
+  int nItems = sysMenu.GetMenuItemCount();
+  EXPECT_TRUE(sysMenu.AppendMenu(MF_SEPARATOR));
+  EXPECT_TRUE(sysMenu.AppendMenu(MF_STRING, 16, "&About the test..."));
 
   HMENU hSysMenu = ::GetSystemMenu(dlg.m_hWnd, FALSE);
   EXPECT_EQ(::GetMenuItemCount(hSysMenu), nItems + 2);

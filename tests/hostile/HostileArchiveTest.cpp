@@ -406,6 +406,69 @@ const HostileCase kCases[] = {
        ASSERT_TRUE(o.opened);
        ExpectMemberRefused(o, 0, ZipMemberDamaged);
      }},
+    {"CommentEndsInAnEndRecordSignature",
+     [] {
+       CZipWriter w = Base();
+       w.m_comment = "PK\x05\x06";
+       return w.Build();
+     },
+     [](const Outcome& o) {
+       ASSERT_TRUE(o.opened);
+       EXPECT_EQ(o.count, 3);
+       ExpectMemberIntact(o, 0, kStored);
+       ExpectMemberIntact(o, 1, kDeflated);
+     }},
+    {"Zip64SizeBeyond32Bits",
+     [] {
+       CZipWriter w = Base();
+       ZipWriterMember& m = w.Members()[1];
+       m.uncompressedSize = 0xFFFFFFFFu;
+       m.localUncompressedSize = static_cast<uint32_t>(kDeflated.size());
+       // The Zip64 block: id 1, 8 bytes, 2^32 + 5.
+       m.centralExtra = {1, 0, 8, 0, 5, 0, 0, 0, 1, 0, 0, 0};
+       return w.Build();
+     },
+     [](const Outcome& o) {
+       ASSERT_TRUE(o.opened);
+       ExpectMemberIntact(o, 0, kStored);
+       ExpectMemberRefused(o, 1, ZipMemberDamaged);
+       EXPECT_EQ(o.describe[2], ZipSuccess) << "the walk passes it";
+     }},
+    {"Zip64BlockShorterThanItsFields",
+     [] {
+       CZipWriter w = Base();
+       ZipWriterMember& m = w.Members()[0];
+       m.localCompressedSize = 0xFFFFFFFFu;
+       m.localUncompressedSize = 0xFFFFFFFFu;
+       m.localExtra = {1, 0, 12, 0, 17, 0, 0, 0, 0, 0, 0, 0, 17, 0, 0, 0};
+       return w.Build();
+     },
+     [](const Outcome& o) {
+       ASSERT_TRUE(o.opened);
+       ExpectMemberRefused(o, 0, ZipMemberDamaged);
+       ExpectMemberIntact(o, 1, kDeflated);
+     }},
+    {"Zip64LocatorWithoutItsRecord",
+     [] {
+       CZipWriter w = Base();
+       ZipBytes archive = w.Build();
+       const ZipBytes locator = {0x50, 0x4B, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+       archive.insert(archive.end() - 22, locator.begin(), locator.end());
+       return archive;
+     },
+     ExpectNotOpened},
+    {"DirectoryOnlyByItsName",
+     [] {
+       CZipWriter w = Base();
+       w.AddFile("jar-dir/", "").externalAttributes = 0;
+       return w.Build();
+     },
+     [](const Outcome& o) {
+       ASSERT_TRUE(o.opened);
+       EXPECT_NE(o.info[3].attributes & 0x10u, 0u);
+       EXPECT_EQ(o.extract[3], ZipSuccess);
+       EXPECT_FALSE(o.unzipped[3]);
+     }},
 };
 
 class HostileArchive : public testing::TestWithParam<HostileCase> {};

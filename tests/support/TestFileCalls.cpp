@@ -47,23 +47,8 @@ BOOL CreatePipe(LPHANDLE readPipe, LPHANDLE writePipe, LPSECURITY_ATTRIBUTES /*s
   return TRUE;
 }
 
-BOOL DeleteFileA(LPCSTR name) {
-  return name != nullptr && unlink(PosixPath(name).c_str()) == 0 ? TRUE : FALSE;
-}
-
 BOOL RemoveDirectoryA(LPCSTR path) {
   return path != nullptr && rmdir(PosixPath(path).c_str()) == 0 ? TRUE : FALSE;
-}
-
-DWORD GetFileAttributesA(LPCSTR name) {
-  struct stat info;
-  if (name == nullptr || stat(PosixPath(name).c_str(), &info) != 0) {
-    return INVALID_FILE_ATTRIBUTES;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    return FILE_ATTRIBUTE_DIRECTORY;
-  }
-  return (info.st_mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
 }
 
 BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME access, LPFILETIME write) {

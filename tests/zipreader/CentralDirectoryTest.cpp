@@ -71,9 +71,10 @@ TEST(CentralDirectory, EndRecordIsSoughtInTheLast65535BytesOnly) {
 }
 
 TEST(CentralDirectory, TheSignatureNearestTheEndIsTaken) {
-  // A comment that holds a second signature; the window boundary at 1024
-  // bytes from the end must not hide one that straddles it.
-  for (size_t tail : {0u, 1021u, 1022u, 1023u, 1024u, 1500u}) {
+  // A comment that holds a second signature with room for a whole record
+  // behind it; the window boundary at 1024 bytes from the end must not hide
+  // one that straddles it.
+  for (size_t tail : {18u, 1021u, 1022u, 1023u, 1024u, 1500u}) {
     CZipWriter writer = DemoArchiveWriter();
     writer.m_comment = "PK\x05\x06" + std::string(tail, 'c');
     const ZipBytes bytes = writer.Build();
@@ -82,6 +83,34 @@ TEST(CentralDirectory, TheSignatureNearestTheEndIsTaken) {
         OpenZipSource(bytes.data(), static_cast<DWORD>(bytes.size()), ZipIoMemory, &status);
     EXPECT_EQ(LocateEndRecord(source), bytes.size() - tail - 4) << tail;
     CloseZipSource(source);
+  }
+}
+
+// A signature with fewer than the record's 22 bytes behind it is no record:
+// the search passes over it to the one before.
+TEST(CentralDirectory, EndRecordCutShortIsPassedOver) {
+  const struct {
+    const char* fault;
+    size_t tail;  // bytes after the comment's signature
+  } kCases[] = {
+      {"comment ends in the signature", 0},
+      {"one byte after it", 1},
+      {"17 bytes after it, one short of a record", 17},
+  };
+  for (const auto& c : kCases) {
+    CZipWriter writer = DemoArchiveWriter();
+    writer.m_comment = "PK\x05\x06" + std::string(c.tail, 'c');
+    Directory d(writer.Build());
+    ASSERT_NE(d.state, nullptr) << c.fault;
+    EXPECT_EQ(d.state->endRecordPos, 1995u) << c.fault;
+    EXPECT_EQ(d.state->memberCount, 11u) << c.fault;
+  }
+  for (size_t length : {4u, 5u, 12u, 21u}) {
+    ZipBytes bytes(length, 'x');
+    std::memcpy(&bytes[length - 4], "PK\x05\x06", 4);
+    Directory d(bytes);
+    EXPECT_EQ(d.state, nullptr) << length << " bytes ending in the signature";
+    EXPECT_EQ(d.status, ReaderIoError) << length;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -160,6 +161,46 @@ TEST(ExtractToMemory, BadMemberEndsInInflateErrorNeverSuccess) {
   }
 }
 
+// Once every declared byte has come, a length-0 call is the completing
+// call and checks the member like any other; before that it only ends it.
+TEST(ExtractToMemory, LengthZeroAfterTheLastByteChecksTheMember) {
+  const std::string text(3000, 'z');
+  const std::string half = text.substr(0, 1500);
+  const struct {
+    const char* member;
+    uint16_t method;
+    std::optional<uint32_t> crc;
+    std::optional<uint32_t> size;  // declared; the data holds all of `text`
+    ZipStatus completing;
+  } kCases[] = {
+      {"stored, whole", 0, {}, {}, S},
+      {"deflated, whole", 8, {}, {}, S},
+      {"stored, CRC-32 wrong", 0, 0x1234u, {}, ZipInflateError},
+      {"deflated, CRC-32 wrong", 8, 0x1234u, {}, ZipInflateError},
+      {"deflate stream runs past the declared size", 8,
+       ZipWriterCrc(ZipBytes(half.begin(), half.end())), 1500u, ZipInflateError},
+  };
+  for (const auto& c : kCases) {
+    CZipWriter writer;
+    ZipWriterMember& member = writer.AddFile("f", text, c.method);
+    member.crc = c.crc;
+    member.uncompressedSize = c.size;
+    Opened a(writer.Build());
+    const DWORD declared = c.size.value_or(static_cast<DWORD>(text.size()));
+    std::vector<char> buffer(declared);
+    ASSERT_EQ(ZipExtractMember(a.handle, 0, buffer.data(), declared, ZipIoMemory), P) << c.member;
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), text.substr(0, declared)) << c.member;
+    EXPECT_EQ(ZipExtractMember(a.handle, 0, buffer.data(), 0, ZipIoMemory), c.completing)
+        << c.member;
+    EXPECT_EQ(a.handle->archive->openMemberIndex, -1) << c.member;
+
+    // Part way through, length 0 ends the member: "ended", not "whole".
+    ASSERT_EQ(ZipExtractMember(a.handle, 0, buffer.data(), 10, ZipIoMemory), P) << c.member;
+    EXPECT_EQ(ZipExtractMember(a.handle, 0, buffer.data(), 0, ZipIoMemory), S) << c.member;
+    EXPECT_EQ(a.handle->archive->openMemberIndex, -1) << c.member;
+  }
+}
+
 TEST(ExtractToMemory, LargeDeflatedMemberInOneCall) {
   std::string text;
   for (int i = 0; i < 20000; ++i) {
@@ -177,7 +218,7 @@ TEST(ExtractToMemory, LargeDeflatedMemberInOneCall) {
 // buffers of any alignment and size: every byte arrives, and a byte altered
 // in any piece fails the CRC-32 check.
 TEST(ExtractToMemory, StoredMemberAtAnyAlignmentAndBufferSize) {
-  ZipBytes content(16384 * 3 + 77);
+  ZipBytes content(32768 * 3 + 77);
   uint32_t x = 7;
   for (BYTE& b : content) {
     x = x * 1103515245 + 12345;
@@ -190,7 +231,7 @@ TEST(ExtractToMemory, StoredMemberAtAnyAlignmentAndBufferSize) {
   ASSERT_EQ(std::memcmp(archive.data() + dataAt, content.data(), content.size()), 0);
   const std::string want(content.begin(), content.end());
   for (size_t offset = 0; offset < 8; ++offset) {
-    for (DWORD size : {1000u, 16383u, 16385u, 70000u}) {
+    for (DWORD size : {1000u, 16385u, 32767u, 32769u, 100000u}) {
       Opened a(archive);
       std::vector<char> buffer(size + offset + 1, '#');
       std::string data;
@@ -206,7 +247,7 @@ TEST(ExtractToMemory, StoredMemberAtAnyAlignmentAndBufferSize) {
       EXPECT_EQ(buffer[size + offset], '#') << "nothing written past the buffer";
     }
   }
-  for (size_t altered : {size_t(0), size_t(16383), size_t(16384 + 5), content.size() - 1}) {
+  for (size_t altered : {size_t(0), size_t(32767), size_t(32768 + 5), content.size() - 1}) {
     ZipBytes bad = archive;
     bad[dataAt + altered] ^= 0x20;
     for (size_t offset : {0, 3}) {
@@ -302,6 +343,51 @@ TEST_F(ExtractToFiles, DirectoryMembersAreCreatedUnderTheBasePath) {
   EXPECT_EQ(ZipExtractMember(m_handle, 0, INVALID_HANDLE_VALUE, 0, ZipIoHandle), ZipSuccess);
 }
 
+// A stored name that ends in '/' or '\' is a directory whatever its external
+// attributes say: described so, created as a directory, never as a file.
+TEST_F(ExtractToFiles, NameEndingInASeparatorIsADirectory) {
+  const std::string longName = std::string(300, 'd') + "/";
+  const struct {
+    std::string name;
+    DWORD external;
+    bool directory;
+  } kCases[] = {
+      {"jar-style/", 0, true}, {"archive-bit\\", 0x20, true}, {"unix-file-mode/", 0x81A40000, true},
+      {"file", 0, false},      {"bit-only", 0x10, true},      {longName, 0, true},
+  };
+  CZipWriter writer;
+  for (const auto& c : kCases) {
+    writer.AddFile(c.name, "").externalAttributes = c.external;
+  }
+  Open(writer.Build());
+  for (int32_t index = 0; index < 6; ++index) {
+    const auto& c = kCases[index];
+    ZipMemberInfo info;
+    ASSERT_EQ(ZipGetMember(m_handle, index, &info), ZipSuccess) << c.name;
+    EXPECT_EQ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0, c.directory) << c.name;
+    if (index == 5) {
+      continue;  // too long to be created
+    }
+    std::string stripped = c.name;
+    if (c.directory && stripped.back() != '\\' && stripped.back() != '/') {
+      stripped += "/";
+    }
+    stripped.pop_back();
+    m_dir.Track(stripped);
+    std::string target = "target-" + std::to_string(index);
+    m_dir.Track(target);
+    EXPECT_EQ(ZipExtractMember(m_handle, index, &target[0], 0, ZipIoFileName), ZipSuccess)
+        << c.name;
+    if (c.directory) {
+      EXPECT_TRUE(IsDirectory(Full(stripped))) << c.name;
+      EXPECT_FALSE(Exists(Full(target))) << c.name;
+    } else {
+      EXPECT_TRUE(Exists(Full(target))) << c.name;
+      EXPECT_FALSE(IsDirectory(Full(target))) << c.name;
+    }
+  }
+}
+
 TEST_F(ExtractToFiles, LargeDeflatedMemberThroughSeveralWrites) {
   ZipBytes content(16384 * 2);
   for (size_t i = 0; i < content.size(); ++i) {
@@ -354,7 +440,7 @@ TEST(ContainedPath, RefusesAbsoluteDriveAndClimbingPaths) {
       {"", true},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(IsContainedPath(c.path), c.contained) << c.path;
+    EXPECT_EQ(ZipIsContainedPath(c.path), c.contained) << c.path;
   }
 }
 

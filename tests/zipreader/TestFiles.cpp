@@ -1,6 +1,18 @@
 #include "tests/zipreader/TestFiles.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <unistd.h>
+#endif
+
+namespace {
+void RemoveHostTree(const std::string& path);
+}  // namespace
 
 CScratchDirectory::CScratchDirectory() {
   char temp[MAX_PATH];
@@ -26,11 +38,15 @@ CScratchDirectory::~CScratchDirectory() {
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& relative : m_tracked) {
     const std::string full = m_path + relative;
+    // Windows deletes no read-only file.
+    SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!DeleteFileA(full.c_str())) {
       RemoveDirectoryA(full.c_str());
     }
   }
-  RemoveDirectoryA(m_path.c_str());
+  if (!RemoveDirectoryA(m_path.c_str())) {
+    RemoveHostTree(m_path);
+  }
 }
 
 void CScratchDirectory::Track(const std::string& relative) { m_tracked.push_back(relative); }
@@ -76,4 +92,146 @@ bool Exists(const std::string& name) {
 bool IsDirectory(const std::string& name) {
   const DWORD attributes = GetFileAttributesA(name.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::vector<std::string> ListDirectory(const std::string& directory) {
+  std::vector<std::string> names;
+#ifdef _WIN32
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((directory + "/*").c_str(), &found);
+  for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found)) {
+    names.push_back(found.cFileName);
+  }
+  if (search != INVALID_HANDLE_VALUE) {
+    FindClose(search);
+  }
+#else
+  DIR* dir = opendir(directory.c_str());
+  for (dirent* entry = dir != nullptr ? readdir(dir) : nullptr; entry != nullptr;
+       entry = readdir(dir)) {
+    names.push_back(entry->d_name);
+  }
+  if (dir != nullptr) {
+    closedir(dir);
+  }
+#endif
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const std::string& n) { return n == "." || n == ".."; }),
+              names.end());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+namespace {
+
+bool IsReparsePoint(const std::string& name) {
+  const DWORD attributes = GetFileAttributesA(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+#ifdef _WIN32
+// Wine's own call; null outside Wine.
+typedef char*(CDECL* UnixNameFunction)(const WCHAR*);
+
+std::string UnixName(UnixNameFunction toUnix, const std::string& name) {
+  WCHAR wide[MAX_PATH];
+  if (MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, wide, MAX_PATH) == 0) {
+    return std::string();
+  }
+  char* unix = toUnix(wide);
+  const std::string result = unix != nullptr ? unix : "";
+  HeapFree(GetProcessHeap(), 0, unix);
+  return result;
+}
+
+UnixNameFunction UnixNameOfWine() {
+  const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+  // Through void*: the function's true type is not FARPROC's.
+  return reinterpret_cast<UnixNameFunction>(reinterpret_cast<void*>(found));
+}
+
+// Wine starts a Unix program through CreateProcess without waiting for it.
+bool StartUnixProgram(std::string command) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process;
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+// Wine removes a Unix link to a folder neither as a file nor as a folder.
+void RemoveHostTree(const std::string& path) {
+  const UnixNameFunction toUnix = UnixNameOfWine();
+  if (toUnix != nullptr) {
+    StartUnixProgram("Z:\\bin\\rm -rf \"" + UnixName(toUnix, path) + "\"");
+  }
+}
+
+bool PlantUnixLink(const std::string& link, const std::string& target) {
+  const UnixNameFunction toUnix = UnixNameOfWine();
+  if (toUnix == nullptr || !StartUnixProgram("Z:\\bin\\ln -s \"" + UnixName(toUnix, target) +
+                                             "\" \"" + UnixName(toUnix, link) + "\"")) {
+    return false;
+  }
+  for (int i = 0; i < 500 && !IsReparsePoint(link); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return IsReparsePoint(link);
+}
+#else
+void RemoveHostTree(const std::string& /*path*/) {}
+#endif
+
+}  // namespace
+
+bool PlantLink(const std::string& link, const std::string& target) {
+#ifdef _WIN32
+  const DWORD targetAttributes = GetFileAttributesA(target.c_str());
+  const DWORD flags = targetAttributes != INVALID_FILE_ATTRIBUTES &&
+                              (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                          ? SYMBOLIC_LINK_FLAG_DIRECTORY
+                          : 0;
+  if (CreateSymbolicLinkA(link.c_str(), target.c_str(), flags) && IsReparsePoint(link)) {
+    return true;
+  }
+  return PlantUnixLink(link, target);
+#else
+  return symlink(target.c_str(), link.c_str()) == 0 && IsReparsePoint(link);
+#endif
+}
+
+std::string HostPath(const std::string& name) {
+#ifdef _WIN32
+  const UnixNameFunction toUnix = UnixNameOfWine();
+  return toUnix != nullptr ? UnixName(toUnix, name) : std::string();
+#else
+  return name;
+#endif
+}
+
+std::string RunHostScript(const std::string& script, const std::string& status) {
+#ifdef _WIN32
+  if (!StartUnixProgram("Z:\\bin\\sh \"" + script + "\"")) {
+    return std::string();
+  }
+  for (int i = 0; i < 6000 && !Exists(status); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+#else
+  const std::string command = "sh '" + script + "'";
+  if (std::system(command.c_str()) == -1) {
+    return std::string();
+  }
+#endif
+  std::string bytes;
+  ReadWholeFile(status, &bytes);
+  while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) {
+    bytes.pop_back();
+  }
+  return bytes;
 }

@@ -34,3 +34,19 @@ bool ReadWholeFile(const std::string& name, std::string* bytes);
 bool Exists(const std::string& name);
 bool IsDirectory(const std::string& name);
 std::string ReadAllFromHandle(HANDLE handle);
+// The names in a directory (without "." and ".."), sorted.
+std::vector<std::string> ListDirectory(const std::string& directory);
+// The name of a file or directory as the host system (Linux, also under
+// Wine) knows it; empty when it cannot be had (Windows outside Wine).
+std::string HostPath(const std::string& name);
+// Runs the shell script `script` (a host path) with the host's sh, which
+// writes its exit status to the file `status` (a name as the test uses
+// it) as its last step, and waits for that file (a Unix program started
+// under Wine is not waited for).  Returns what `status` holds, or "" when
+// the script could not be started or did not finish in time.
+std::string RunHostScript(const std::string& script, const std::string& status);
+// Makes `link` a symbolic link to `target` (paths as the test uses them).
+// Natively symlink(); on Windows CreateSymbolicLinkA, and under Wine, whose
+// CreateSymbolicLinkA makes nothing, a Unix link made with ln, which Wine
+// reports as a reparse point.  True when `link` then shows as one.
+bool PlantLink(const std::string& link, const std::string& target);

@@ -1,0 +1,102 @@
+// A fixed table indexed by descriptor, under one lock: the file calls
+// allocate nothing, so they cannot fail for want of memory.
+#include "platform/linux/WinShareTable.h"
+
+#include "platform/linux/WinFile.h"
+
+#include <pthread.h>
+
+namespace {
+
+const int kSlots = 4096;
+
+struct ShareSlot {
+  bool used;
+  dev_t device;
+  ino_t inode;
+  DWORD access;
+  DWORD share;
+};
+
+ShareSlot g_slots[kSlots];
+pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
+
+class CTableLock {
+ public:
+  CTableLock() { pthread_mutex_lock(&g_lock); }
+  ~CTableLock() { pthread_mutex_unlock(&g_lock); }
+  CTableLock(const CTableLock&) = delete;
+  CTableLock& operator=(const CTableLock&) = delete;
+};
+
+bool SameFile(const ShareSlot& slot, dev_t device, ino_t inode) {
+  return slot.used && slot.device == device && slot.inode == inode;
+}
+
+// Windows' rule, both ways: what one open asks for, every other must share.
+bool Compatible(const ShareSlot& held, DWORD access, DWORD share) {
+  if ((access & GENERIC_READ) != 0 && (held.share & FILE_SHARE_READ) == 0) {
+    return false;
+  }
+  if ((access & GENERIC_WRITE) != 0 && (held.share & FILE_SHARE_WRITE) == 0) {
+    return false;
+  }
+  if ((held.access & GENERIC_READ) != 0 && (share & FILE_SHARE_READ) == 0) {
+    return false;
+  }
+  return (held.access & GENERIC_WRITE) == 0 || (share & FILE_SHARE_WRITE) != 0;
+}
+
+bool HasSlot(int fd) { return fd >= 0 && fd < kSlots; }
+
+}  // namespace
+
+bool ShareTableAdd(int fd, dev_t device, ino_t inode, DWORD access, DWORD share) {
+  if (!HasSlot(fd)) {
+    return false;
+  }
+  CTableLock lock;
+  for (const ShareSlot& slot : g_slots) {
+    if (SameFile(slot, device, inode) && !Compatible(slot, access, share)) {
+      return false;
+    }
+  }
+  g_slots[fd] = ShareSlot{true, device, inode, access, share};
+  return true;
+}
+
+void ShareTableCopy(int fd, int copy) {
+  if (!HasSlot(fd) || !HasSlot(copy)) {
+    return;
+  }
+  CTableLock lock;
+  g_slots[copy] = g_slots[fd];
+}
+
+void ShareTableRemove(int fd) {
+  if (!HasSlot(fd)) {
+    return;
+  }
+  CTableLock lock;
+  g_slots[fd].used = false;
+}
+
+bool ShareTableAllowsDelete(dev_t device, ino_t inode) {
+  CTableLock lock;
+  for (const ShareSlot& slot : g_slots) {
+    if (SameFile(slot, device, inode) && (slot.share & FILE_SHARE_DELETE) == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ShareTableIsOpen(dev_t device, ino_t inode) {
+  CTableLock lock;
+  for (const ShareSlot& slot : g_slots) {
+    if (SameFile(slot, device, inode)) {
+      return true;
+    }
+  }
+  return false;
+}

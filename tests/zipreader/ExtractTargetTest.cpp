@@ -1,0 +1,260 @@
+// Extraction to files by name against what is already on disk: links in the
+// base directory, a target that must survive a failed extraction, files that
+// other opens hold, and (natively) special files.
+#include "zipreader/ZipArchive.h"
+
+#include "tests/zipreader/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+const std::string kGood = "the member's own bytes\r\n";
+
+// A base directory and, beside it, a directory that nothing may reach.
+class ExtractTargets : public testing::Test {
+ protected:
+  ExtractTargets() {
+    m_dir.Track("base");
+    m_dir.Track("outside");
+    CreateDirectoryA(Base("").c_str(), nullptr);
+    CreateDirectoryA(Outside("").c_str(), nullptr);
+  }
+  void TearDown() override {
+    if (m_handle != nullptr) {
+      ZipCloseArchive(m_handle);
+    }
+    SetCurrentDirectoryA(m_dir.Path().c_str());
+  }
+  std::string Base(const std::string& relative) const { return m_dir.Path() + "base/" + relative; }
+  std::string Outside(const std::string& relative) const {
+    return m_dir.Path() + "outside/" + relative;
+  }
+  // Opens `bytes` with the base directory current, so that it is the
+  // archive's base path.
+  void Open(const ZipBytes& bytes) {
+    m_bytes = bytes;
+    ASSERT_TRUE(SetCurrentDirectoryA(Base("").c_str()));
+    m_handle = ZipOpenArchive(m_bytes.data(), static_cast<DWORD>(m_bytes.size()), ZipIoMemory);
+    ASSERT_NE(m_handle, nullptr);
+  }
+  ZipStatus ToFile(int32_t index, const std::string& target) {
+    std::string name = target;
+    return ZipExtractMember(m_handle, index, &name[0], 0, ZipIoFileName);
+  }
+  void Write(const std::string& full, const std::string& content) {
+    ASSERT_TRUE(WriteWholeFile(full, ZipBytes(content.begin(), content.end()))) << full;
+  }
+  std::string Content(const std::string& full) {
+    std::string bytes;
+    return ReadWholeFile(full, &bytes) ? bytes : "<none>";
+  }
+
+  CScratchDirectory m_dir;
+  ZipBytes m_bytes;
+  ZipHandle* m_handle = nullptr;
+};
+
+// Member 0 is a good file; the directories follow.
+ZipBytes LinkArchive() {
+  CZipWriter writer;
+  writer.AddFile("good.txt", kGood, 8);
+  writer.AddDirectory("link/escaped/");
+  writer.AddDirectory("inner/link/deeper/");
+  writer.AddDirectory("inner/plain/");
+  return writer.Build();
+}
+
+TEST_F(ExtractTargets, LinkToAFolderOnTheWayIsRefused) {
+  m_dir.Track("base/link");
+  m_dir.Track("base/inner");
+  m_dir.Track("base/inner/link");
+  m_dir.Track("base/inner/plain");
+  m_dir.Track("base/inner/plain/file.txt");
+  ASSERT_TRUE(PlantLink(Base("link"), Outside("")));
+  ASSERT_TRUE(CreateDirectoryA(Base("inner").c_str(), nullptr));
+  ASSERT_TRUE(PlantLink(Base("inner/link"), Outside("")));
+  Open(LinkArchive());
+  const struct {
+    int32_t index;
+    const char* target;
+    ZipStatus status;
+  } kCases[] = {
+      {1, "ignored", ZipSuccess},  // link/escaped/: not created
+      {2, "ignored", ZipSuccess},  // inner/link/deeper/: not created
+      {0, "link/file.txt", ZipFileNotOpened},
+      {0, "link\\file.txt", ZipFileNotOpened},
+      {0, "inner/link/deep/file.txt", ZipFileNotOpened},
+      {0, "inner/link", ZipFileNotOpened},  // the link itself as the target
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(ToFile(c.index, c.target), c.status) << c.index << " to " << c.target;
+    EXPECT_EQ(ListDirectory(Outside("")), std::vector<std::string>()) << c.target;
+  }
+  EXPECT_FALSE(Exists(Base("ignored")));
+  // Plain folders on the way are no obstacle.
+  EXPECT_EQ(ToFile(3, "ignored"), ZipSuccess);
+  EXPECT_TRUE(IsDirectory(Base("inner/plain")));
+  EXPECT_EQ(ToFile(0, "inner/plain/file.txt"), ZipSuccess);
+  EXPECT_EQ(Content(Base("inner/plain/file.txt")), kGood);
+}
+
+#ifndef _WIN32
+// Wine reports a link to a file as the file itself; natively a link under
+// the target's name, dangling or not, is refused and what it leads to stays.
+TEST_F(ExtractTargets, LinkUnderTheTargetsNameIsRefused) {
+  m_dir.Track("outside/victim.txt");
+  Write(Outside("victim.txt"), "precious");
+  const struct {
+    const char* link;
+    std::string leadsTo;
+  } kCases[] = {
+      {"victim-link", Outside("victim.txt")},
+      {"dangling-link", Outside("new.txt")},
+  };
+  Open(LinkArchive());
+  for (const auto& c : kCases) {
+    m_dir.Track(std::string("base/") + c.link);
+    ASSERT_TRUE(PlantLink(Base(c.link), c.leadsTo)) << c.link;
+    EXPECT_EQ(ToFile(0, c.link), ZipFileNotOpened) << c.link;
+    EXPECT_EQ(ToFile(0, Base(c.link)), ZipFileNotOpened) << "by its full name, " << c.link;
+  }
+  EXPECT_EQ(Content(Outside("victim.txt")), "precious");
+  EXPECT_FALSE(Exists(Outside("new.txt")));
+  EXPECT_EQ(ListDirectory(Base("")), (std::vector<std::string>{"dangling-link", "victim-link"}));
+}
+#endif
+
+// One fault each: the member cannot be delivered whole.
+struct BadMember {
+  const char* fault;
+  uint16_t method;
+  std::optional<uint32_t> crc;
+  std::optional<uint32_t> uncompressedSize;
+  size_t dataCut;  // bytes taken off the end of the data
+};
+
+const std::string kText(40000, 'k');
+
+ZipBytes BadArchive(const BadMember& bad) {
+  CZipWriter writer;
+  ZipWriterMember& member = writer.AddFile("bad.txt", kText, bad.method);
+  member.crc = bad.crc;
+  member.uncompressedSize = bad.uncompressedSize;
+  if (bad.dataCut > 0) {
+    ZipBytes data = bad.method == 8 ? ZipWriterDeflate(ZipBytes(kText.begin(), kText.end()))
+                                    : ZipBytes(kText.begin(), kText.end());
+    data.resize(data.size() - bad.dataCut);
+    member.data = data;
+    member.compressedSize = static_cast<uint32_t>(data.size());
+  }
+  writer.AddFile("good.txt", kGood).externalAttributes = 0x21;  // read-only
+  writer.Members()[1].dosDate = ZipDosDate(2007, 6, 29);
+  writer.Members()[1].dosTime = ZipDosTime(10, 7, 16);
+  return writer.Build();
+}
+
+TEST_F(ExtractTargets, FailedExtractionLeavesTheTargetAsItWas) {
+  const BadMember kCases[] = {
+      {"stored, CRC-32 wrong", 0, 0x1234u, {}, 0},
+      {"deflated, CRC-32 wrong", 8, 0x1234u, {}, 0},
+      {"stored, data cut short", 0, {}, {}, 20000},
+      {"deflate stream cut", 8, {}, {}, 3},
+      {"deflate stream runs past the declared size", 8, {}, 20000u, 0},
+      {"deflate stream ends before the declared size", 8, {}, 50000u, 0},
+  };
+  m_dir.Track("base/target.txt");
+  m_dir.Track("base/sub");
+  m_dir.Track("base/sub/fresh.txt");
+  for (const BadMember& c : kCases) {
+    Open(BadArchive(c));
+    Write(Base("target.txt"), "old contents");
+    EXPECT_EQ(ToFile(0, "target.txt"), ZipWriteError) << c.fault;
+    EXPECT_EQ(Content(Base("target.txt")), "old contents") << c.fault;
+    EXPECT_EQ(ToFile(0, "sub/fresh.txt"), ZipWriteError) << c.fault;
+    EXPECT_FALSE(Exists(Base("sub/fresh.txt"))) << c.fault;
+    // No temporary file is left behind.
+    EXPECT_EQ(ListDirectory(Base("")), (std::vector<std::string>{"sub", "target.txt"})) << c.fault;
+    EXPECT_EQ(ListDirectory(Base("sub")), std::vector<std::string>()) << c.fault;
+
+    // A whole member replaces the old file, with its attributes and times.
+    EXPECT_EQ(ToFile(1, "target.txt"), ZipSuccess) << c.fault;
+    EXPECT_EQ(Content(Base("target.txt")), kGood) << c.fault;
+    EXPECT_NE(GetFileAttributesA(Base("target.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    HANDLE file = CreateFileA(Base("target.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME creation, access, write;
+    ASSERT_TRUE(GetFileTime(file, &creation, &access, &write));
+    CloseHandle(file);
+    EXPECT_EQ(uint64_t(write.dwHighDateTime) << 32 | write.dwLowDateTime, 128275852360000000ull);
+    EXPECT_EQ(ListDirectory(Base("")), (std::vector<std::string>{"sub", "target.txt"})) << c.fault;
+    SetFileAttributesA(Base("target.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    ZipCloseArchive(m_handle);
+    m_handle = nullptr;
+  }
+}
+
+// Windows refuses to write a file that another open holds without sharing
+// it; the archive opened by name is one, and must stay intact.
+TEST_F(ExtractTargets, FileHeldOpenIsNotReplaced) {
+  const ZipBytes archive = LinkArchive();
+  m_dir.Track("base/archive.zip");
+  ASSERT_TRUE(WriteWholeFile(Base("archive.zip"), archive));
+  ASSERT_TRUE(SetCurrentDirectoryA(Base("").c_str()));
+  m_handle = ZipOpenArchive("archive.zip", 0, ZipIoFileName);
+  ASSERT_NE(m_handle, nullptr);
+  EXPECT_EQ(ToFile(0, "archive.zip"), ZipFileNotOpened);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(Base("archive.zip"), &bytes));
+  EXPECT_EQ(bytes, std::string(archive.begin(), archive.end()));
+  ZipMemberInfo info;
+  EXPECT_EQ(ZipGetMember(m_handle, 3, &info), ZipSuccess) << "still readable";
+  EXPECT_EQ(ListDirectory(Base("")), std::vector<std::string>{"archive.zip"});
+
+  const struct {
+    DWORD access, share;
+  } kHolders[] = {
+      {GENERIC_READ, FILE_SHARE_READ},
+      {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+      {GENERIC_WRITE, FILE_SHARE_WRITE},
+  };
+  m_dir.Track("base/held.txt");
+  for (const auto& c : kHolders) {
+    Write(Base("held.txt"), "held");
+    HANDLE holder = CreateFileA(Base("held.txt").c_str(), c.access, c.share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ToFile(0, "held.txt"), ZipFileNotOpened) << std::hex << c.access << " " << c.share;
+    CloseHandle(holder);
+    EXPECT_EQ(Content(Base("held.txt")), "held");
+  }
+  EXPECT_EQ(ToFile(0, "held.txt"), ZipSuccess) << "no longer held";
+  EXPECT_EQ(Content(Base("held.txt")), kGood);
+}
+
+#ifndef _WIN32
+// A FIFO without a writer would block an open for ever: neither an archive
+// opened by name nor an extraction target may be one, nor a device or socket.
+TEST_F(ExtractTargets, SpecialFilesAreRefusedWithoutBlocking) {
+  m_dir.Track("base/fifo");
+  ASSERT_EQ(mkfifo(Base("fifo").c_str(), 0666), 0);
+  EXPECT_EQ(ZipOpenArchive(Base("fifo").c_str(), 0, ZipIoFileName), nullptr);
+  Open(LinkArchive());
+  for (const std::string& target : {std::string("fifo"), Base("fifo"), std::string("/dev/null")}) {
+    EXPECT_EQ(ToFile(0, target), ZipFileNotOpened) << target;
+  }
+  struct stat info;
+  ASSERT_EQ(lstat(Base("fifo").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it was";
+  EXPECT_EQ(ListDirectory(Base("")), std::vector<std::string>{"fifo"});
+}
+#endif
+
+}  // namespace

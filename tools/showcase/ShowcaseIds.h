@@ -1,0 +1,11 @@
+// Ids of the showcase's dialog and menu.
+#pragma once
+
+#define IDD_SHOWCASE 200
+#define IDC_SHOWCASE_LOG 1001
+#define IDC_SHOWCASE_FIND 1009
+#define IDC_SHOWCASE_INDEX 1010
+#define IDC_SHOWCASE_LINK_LEFT 1030
+#define IDC_SHOWCASE_LINK_CENTER 1031
+#define IDC_SHOWCASE_LINK_RIGHT 1032
+#define IDR_SHOWCASE_LOG_MENU 129
