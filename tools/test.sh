@@ -4,13 +4,14 @@
 # sanitizers), the 32-bit and 64-bit Windows builds under Wine (on an Xvfb
 # of their own when there is no display), the release builds (the
 # program's checks and end-to-end tests, then the package) and the fuzzers,
-# each for a bounded time; then the release is built twice more and the
-# bytes compared.
+# each for a bounded time; then each release is built once more and the
+# bytes compared with the first.
 #
 # The Wine tests spend most of their time waiting on windows, so the work
 # runs in four lanes side by side, each lane's workflows one after another:
-# Linux, 32-bit Windows, 64-bit Windows, releases.  Each lane writes
-# build/logs/<lane>.log, shown when the lane ends.
+# 32-bit Windows, 64-bit Windows, and at a lower priority Linux and the
+# releases, whose builds then fill the time the first two wait.  Each lane
+# writes build/logs/<lane>.log, shown when the lane ends.
 #
 # CMAKE_BUILD_PARALLEL_LEVEL sets the build jobs of each lane (default: all
 # processors).
@@ -32,17 +33,24 @@ lane() {
 release_lane() {
   lane windows-release windows-x64-release || return 1
   echo "=== reproducible ==="
-  sh tools/check-reproducible.sh windows-release windows-x64-release
+  # The release trees were built from clean in a fresh clone: each is the
+  # first of the two builds compared.
+  sh tools/check-reproducible.sh --reuse windows-release windows-x64-release
+}
+
+# Lowers the priority of the calling subshell, and so of what it starts.
+lower_priority() {
+  renice -n 10 -p "$(sh -c 'echo $PPID')" >/dev/null 2>&1 || true
 }
 
 started=$(date +%s)
-lane native native-asan fuzz >build/logs/linux.log 2>&1 &
-linux=$!
 lane windows >build/logs/windows.log 2>&1 &
 windows=$!
 lane windows-x64 >build/logs/windows-x64.log 2>&1 &
 windows_x64=$!
-release_lane >build/logs/releases.log 2>&1 &
+(lower_priority; lane native native-asan fuzz) >build/logs/linux.log 2>&1 &
+linux=$!
+(lower_priority; release_lane) >build/logs/releases.log 2>&1 &
 releases=$!
 
 failed=""
