@@ -25,6 +25,13 @@ if(CMAKE_CROSSCOMPILING)
 
   find_program(PANDREL_WINE wine REQUIRED)
   set(PANDREL_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
+  # A 64-bit program needs a 64-bit prefix; a 32-bit one runs in a 32-bit
+  # prefix, as it would on 32-bit Windows.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(PANDREL_WINEARCH win64)
+  else()
+    set(PANDREL_WINEARCH win32)
+  endif()
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${PANDREL_WINE_RUN}
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
                  @ONLY)

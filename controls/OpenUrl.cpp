@@ -1,5 +1,6 @@
 #include "controls/OpenUrl.h"
 
+#include <limits.h>
 #include <shellapi.h>
 #include <string.h>
 
@@ -40,9 +41,14 @@ LONG ReadDefaultRegValue(HKEY hRoot, LPCTSTR lpszSubKey, LPTSTR lpszOut) {
 int OpenUrl(LPCTSTR lpszUrl, int nShowCmd, BOOL bUseNewVerb) {
   if (lpszUrl == nullptr || *lpszUrl == '\0') return NothingToOpen;
 
-  const int nShell = static_cast<int>(reinterpret_cast<INT_PTR>(
-      ::ShellExecuteA(nullptr, bUseNewVerb ? "new" : "open", lpszUrl, nullptr, nullptr, nShowCmd)));
-  if (static_cast<unsigned>(nShell) > 32) return nShell;
+  // The shell's result is pointer-sized: it is judged whole before it is
+  // narrowed, so that a 64-bit success whose low half is 32 or less does
+  // not read as a failure code.  Callers judge the int as unsigned.
+  const UINT_PTR nResult = reinterpret_cast<UINT_PTR>(
+      ::ShellExecuteA(nullptr, bUseNewVerb ? "new" : "open", lpszUrl, nullptr, nullptr, nShowCmd));
+  if (nResult > 32)
+    return nResult <= static_cast<UINT_PTR>(UINT_MAX) ? static_cast<int>(nResult) : INT_MAX;
+  const int nShell = static_cast<int>(nResult);
 
   // The shell refused: try the browser registered for web pages.
   char szCommand[UrlCommandSize];

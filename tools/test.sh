@@ -1,17 +1,72 @@
 #!/bin/sh
 # Builds every configuration and runs every test, one CMake workflow each
-# (configure, build, test): natively (plain and under the sanitizers), the
-# Windows build under Wine (on an Xvfb of its own when there is no display),
-# then the fuzzers, each for a bounded time.
+# (configure, build, test[, package]): natively (plain and under the
+# sanitizers), the 32-bit and 64-bit Windows builds under Wine (on an Xvfb
+# of their own when there is no display), the release builds (the
+# program's checks and end-to-end tests, then the package) and the fuzzers,
+# each for a bounded time; then each release is built once more and the
+# bytes compared with the first.  Last, the example program is built against
+# installed prefixes of the native and 32-bit Windows trees and with
+# add_subdirectory, and run natively and under Wine.
 #
-# CMAKE_BUILD_PARALLEL_LEVEL sets the build jobs (default: all processors).
+# The Wine tests spend most of their time waiting on windows, so the work
+# runs in four lanes side by side, each lane's workflows one after another:
+# 32-bit Windows, 64-bit Windows, and at a lower priority Linux and the
+# releases, whose builds then fill the time the first two wait.  Each lane
+# writes build/logs/<lane>.log, shown when the lane ends.
+#
+# CMAKE_BUILD_PARALLEL_LEVEL sets the build jobs of each lane (default: all
+# processors).
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
 CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 export CMAKE_BUILD_PARALLEL_LEVEL
-for workflow in native native-asan windows fuzz; do
-  echo "=== $workflow ==="
-  cmake --workflow --preset "$workflow"
+mkdir -p build/logs
+
+# Runs the workflows one after another; stops at the first that fails.
+lane() {
+  for workflow in "$@"; do
+    echo "=== $workflow ==="
+    cmake --workflow --preset "$workflow" || return 1
+  done
+}
+
+release_lane() {
+  lane windows-release windows-x64-release || return 1
+  echo "=== reproducible ==="
+  # The release trees were built from clean in a fresh clone: each is the
+  # first of the two builds compared.
+  sh tools/check-reproducible.sh --reuse windows-release windows-x64-release
+}
+
+# Lowers the priority of the calling subshell, and so of what it starts.
+lower_priority() {
+  renice -n 10 -p "$(sh -c 'echo $PPID')" >/dev/null 2>&1 || true
+}
+
+started=$(date +%s)
+lane windows >build/logs/windows.log 2>&1 &
+windows=$!
+lane windows-x64 >build/logs/windows-x64.log 2>&1 &
+windows_x64=$!
+(lower_priority; lane native native-asan fuzz) >build/logs/linux.log 2>&1 &
+linux=$!
+(lower_priority; release_lane) >build/logs/releases.log 2>&1 &
+releases=$!
+
+failed=""
+for entry in "linux:$linux" "windows:$windows" "windows-x64:$windows_x64" "releases:$releases"; do
+  name="${entry%%:*}"
+  if wait "${entry#*:}"; then result=passed; else result=FAILED; failed="$failed $name"; fi
+  echo "##### lane $name $result after $(($(date +%s) - started)) s: build/logs/$name.log"
+  cat "build/logs/$name.log"
 done
+if [ -n "$failed" ]; then
+  echo "Failed lanes:$failed" >&2
+  exit 1
+fi
+echo "All lanes passed in $(($(date +%s) - started)) s."
+echo "=== example ==="
 sh tools/test-example.sh
+echo "Everything passed in $(($(date +%s) - started)) s."

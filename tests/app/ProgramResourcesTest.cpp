@@ -359,6 +359,16 @@ TEST_F(ProgramResources, VersionInformationNamesTheProgramInItsOrder) {
   }
 }
 
+// The system loads the common controls of the processor the manifest names:
+// a 64-bit program that asks for the x86 ones gets none and does not start.
+#ifdef _WIN64
+const char kManifestProcessor[] = "processorArchitecture=\"amd64\"";
+const char kOtherProcessor[] = "processorArchitecture=\"X86\"";
+#else
+const char kManifestProcessor[] = "processorArchitecture=\"X86\"";
+const char kOtherProcessor[] = "processorArchitecture=\"amd64\"";
+#endif
+
 TEST_F(ProgramResources, ManifestAsksForCommonControlsSix) {
   const std::vector<BYTE> bytes = Resource(MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1));
   const std::string manifest(bytes.begin(), bytes.end());
@@ -366,9 +376,10 @@ TEST_F(ProgramResources, ManifestAsksForCommonControlsSix) {
        {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", "manifestVersion=\"1.0\"",
         "version=\"1.0.0.0\"", "name=\"Microsoft.Windows.atest\"",
         "<description>description</description>", "name=\"Microsoft.Windows.Common-Controls\"",
-        "version=\"6.0.0.0\"", "processorArchitecture=\"X86\"",
-        "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\"", "type=\"win32\""})
+        "version=\"6.0.0.0\"", kManifestProcessor, "publicKeyToken=\"6595b64144ccf1df\"",
+        "language=\"*\"", "type=\"win32\""})
     EXPECT_NE(std::string::npos, manifest.find(part)) << part;
+  EXPECT_EQ(std::string::npos, manifest.find(kOtherProcessor));
 }
 
 }  // namespace
