@@ -131,6 +131,28 @@ TEST_F(ExtractTargets, LinkUnderTheTargetsNameIsRefused) {
 }
 #endif
 
+// On both platforms the file that a link under the target's name leads to
+// is never written: natively the link is refused; under Wine, which shows
+// such a link as the file itself, the finished file replaces the link.
+TEST_F(ExtractTargets, FileALinkLeadsToIsNeverWritten) {
+  m_dir.Track("outside/victim.txt");
+  m_dir.Track("base/victim-link");
+  Write(Outside("victim.txt"), "precious");
+  ASSERT_TRUE(PlantLink(Base("victim-link"), Outside("victim.txt"), false));
+  Open(LinkArchive());
+  const ZipStatus status = ToFile(0, "victim-link");
+  EXPECT_EQ(Content(Outside("victim.txt")), "precious");
+  if (status == ZipSuccess) {
+    EXPECT_EQ(Content(Base("victim-link")), kGood) << "a file of its own now";
+  } else {
+    EXPECT_EQ(status, ZipFileNotOpened);
+    EXPECT_EQ(Content(Base("victim-link")), "precious") << "the link, left as it was";
+  }
+#ifndef _WIN32
+  EXPECT_EQ(status, ZipFileNotOpened) << "links are seen natively";
+#endif
+}
+
 // One fault each: the member cannot be delivered whole.
 struct BadMember {
   const char* fault;

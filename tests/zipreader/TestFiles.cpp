@@ -172,16 +172,19 @@ void RemoveHostTree(const std::string& path) {
   }
 }
 
-bool PlantUnixLink(const std::string& link, const std::string& target) {
+// A link to a file shows under Wine as the file itself: then its being
+// there is all that can be waited for.
+bool PlantUnixLink(const std::string& link, const std::string& target, bool shown) {
   const UnixNameFunction toUnix = UnixNameOfWine();
   if (toUnix == nullptr || !StartUnixProgram("Z:\\bin\\ln -s \"" + UnixName(toUnix, target) +
                                              "\" \"" + UnixName(toUnix, link) + "\"")) {
     return false;
   }
-  for (int i = 0; i < 500 && !IsReparsePoint(link); ++i) {
+  const auto planted = [&] { return shown ? IsReparsePoint(link) : Exists(link); };
+  for (int i = 0; i < 500 && !planted(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return IsReparsePoint(link);
+  return planted();
 }
 #else
 void RemoveHostTree(const std::string& /*path*/) {}
@@ -189,7 +192,7 @@ void RemoveHostTree(const std::string& /*path*/) {}
 
 }  // namespace
 
-bool PlantLink(const std::string& link, const std::string& target) {
+bool PlantLink(const std::string& link, const std::string& target, bool shown) {
 #ifdef _WIN32
   const DWORD targetAttributes = GetFileAttributesA(target.c_str());
   const DWORD flags = targetAttributes != INVALID_FILE_ATTRIBUTES &&
@@ -199,9 +202,9 @@ bool PlantLink(const std::string& link, const std::string& target) {
   if (CreateSymbolicLinkA(link.c_str(), target.c_str(), flags) && IsReparsePoint(link)) {
     return true;
   }
-  return PlantUnixLink(link, target);
+  return PlantUnixLink(link, target, shown);
 #else
-  return symlink(target.c_str(), link.c_str()) == 0 && IsReparsePoint(link);
+  return symlink(target.c_str(), link.c_str()) == 0 && (!shown || IsReparsePoint(link));
 #endif
 }
 

@@ -48,5 +48,7 @@ std::string RunHostScript(const std::string& script, const std::string& status);
 // Makes `link` a symbolic link to `target` (paths as the test uses them).
 // Natively symlink(); on Windows CreateSymbolicLinkA, and under Wine, whose
 // CreateSymbolicLinkA makes nothing, a Unix link made with ln, which Wine
-// reports as a reparse point.  True when `link` then shows as one.
-bool PlantLink(const std::string& link, const std::string& target);
+// reports as a reparse point when it leads to a folder (a link to a file
+// it shows as that file).  True when `link` then shows as a reparse point,
+// or, with `shown` false, when it is there at all.
+bool PlantLink(const std::string& link, const std::string& target, bool shown = true);
