@@ -63,14 +63,13 @@ ZipStatus ZipArchive::GetMember(int32_t index, ZipMemberInfo* info) {
   if (!PositionOnMember(state, index)) {
     return ZipMemberDamaged;
   }
-  ZipMemberInfo record;
-  const ZipStatus status = DescribeCurrentMember(state, &record);
+  // A failed description leaves the cached record as it was.
+  const ZipStatus status = DescribeCurrentMember(state, &cachedInfo);
   if (status != ZipSuccess) {
     return status;
   }
-  cachedInfo = record;
-  cachedIndex = record.index;
-  *info = record;
+  cachedIndex = cachedInfo.index;
+  *info = cachedInfo;
   return ZipSuccess;
 }
 

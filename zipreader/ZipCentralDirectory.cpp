@@ -386,12 +386,22 @@ int32_t ReadCentralHeader(ZipArchiveState* state, ZipCentralEntry* entry, DWORD*
     return ReaderBadParameter;
   }
   ZipSource* source = state->source;
-  if (ZipSourceSeek(source, SourcePosition(state, state->currentHeaderPos), 0) != 0) {
-    return ReaderIoError;
-  }
-  BYTE header[kCentralHeaderSize];
-  if (ReadFieldBytes(source, header, kCentralHeaderSize) != 0) {
-    return ReaderIoError;
+  // The variable parts are read on from the header, so only a read of the
+  // fixed part alone may take the header in place.
+  const BYTE* header =
+      buffers == nullptr
+          ? source->InPlace(static_cast<DWORD>(SourcePosition(state, state->currentHeaderPos)),
+                            kCentralHeaderSize)
+          : nullptr;
+  BYTE copy[kCentralHeaderSize];
+  if (header == nullptr) {
+    if (ZipSourceSeek(source, SourcePosition(state, state->currentHeaderPos), 0) != 0) {
+      return ReaderIoError;
+    }
+    if (ReadFieldBytes(source, copy, kCentralHeaderSize) != 0) {
+      return ReaderIoError;
+    }
+    header = copy;
   }
   if (FieldU32(header) != kCentralSignature) {
     return ReaderBadArchive;

@@ -2,6 +2,8 @@
 
 #include "zipreader/ZipMemberReader.h"
 
+#include <cstring>
+
 namespace {
 
 void SetDosTimes(DWORD dosDateTime, ZipMemberInfo* info) {
@@ -41,24 +43,56 @@ bool NameEndsInSeparator(ZipArchiveState* state, const ZipCentralEntry& entry, c
   return byte != nullptr && IsSeparator(*byte);
 }
 
+// The current member's name where the source keeps its central header in
+// place: the walk read that header without error into currentEntry, and a
+// block read in place gives the same fields again, so only the name's bytes
+// (as many as the record keeps) are looked up.  Null when they are not in
+// place; the caller then reads the header again.
+const BYTE* NameInPlace(ZipArchiveState* state) {
+  const DWORD header = state->bytesBefore + state->currentHeaderPos;
+  // Below 2 GiB the name's end cannot wrap past 32 bits.
+  if (!state->currentValid || header > 0x7FFFFFFFu) {
+    return nullptr;
+  }
+  const DWORD length = state->currentEntry.nameLength;
+  return state->source->InPlace(header + 46, length < MAX_PATH ? length : MAX_PATH);
+}
+
+// The record's name: the first `kept` bytes, zeros after them, and always
+// a terminator in the last byte.
+void StoreName(const BYTE* bytes, DWORD kept, char* name) {
+  std::memcpy(name, bytes, kept);
+  std::memset(name + kept, 0, MAX_PATH - kept);
+  name[MAX_PATH - 1] = '\0';
+}
+
 }  // namespace
 
 ZipStatus DescribeCurrentMember(ZipArchiveState* state, ZipMemberInfo* info) {
-  ZipMemberInfo record = {};
-  ZipHeaderBuffers buffers = {record.name, sizeof(record.name), nullptr, 0, nullptr, 0};
-  ZipCentralEntry entry;
-  DWORD localOffset;
-  if (ReadCentralHeader(state, &entry, &localOffset, &buffers) != ReaderOk) {
-    return ZipMemberDamaged;
+  const ZipCentralEntry* entry = &state->currentEntry;
+  const BYTE* name = NameInPlace(state);
+  DWORD kept = entry->nameLength < MAX_PATH ? entry->nameLength : MAX_PATH;
+  ZipCentralEntry read;
+  char readName[MAX_PATH];
+  if (name == nullptr) {
+    std::memset(readName, 0, sizeof(readName));
+    ZipHeaderBuffers buffers = {readName, sizeof(readName), nullptr, 0, nullptr, 0};
+    DWORD localOffset;
+    if (ReadCentralHeader(state, &read, &localOffset, &buffers) != ReaderOk) {
+      return ZipMemberDamaged;
+    }
+    entry = &read;
+    name = reinterpret_cast<const BYTE*>(readName);
+    kept = MAX_PATH;
   }
-  record.name[sizeof(record.name) - 1] = '\0';
   DWORD variableLength;
   DWORD extraOffset;
   DWORD extraLength;
   if (VerifyLocalHeader(state, &variableLength, &extraOffset, &extraLength) != ReaderOk) {
     return ZipMemberDamaged;
   }
-  const bool directoryName = NameEndsInSeparator(state, entry, record.name);
+  const bool directoryName =
+      NameEndsInSeparator(state, *entry, reinterpret_cast<const char*>(name));
   // The local extra field holds the extended timestamps.
   DWORD available = 0;
   const BYTE* extra =
@@ -66,16 +100,17 @@ ZipStatus DescribeCurrentMember(ZipArchiveState* state, ZipMemberInfo* info) {
   if (extra == nullptr) {
     return ZipReadError;
   }
-  record.index = state->currentIndex;
-  record.attributes = ZipMemberAttributes(entry.externalAttributes);
+  // Nothing fails from here on, so the record is written in place.
+  info->index = state->currentIndex;
+  StoreName(name, kept, info->name);
+  info->attributes = ZipMemberAttributes(entry->externalAttributes);
   if (directoryName) {
-    record.attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    info->attributes |= FILE_ATTRIBUTE_DIRECTORY;
   }
-  record.compressedSize = entry.compressedSize;
-  record.uncompressedSize = entry.uncompressedSize;
-  SetDosTimes(entry.dosDateTime, &record);
-  ApplyUnixTimes(extra, extraLength, &record);
-  *info = record;
+  info->compressedSize = entry->compressedSize;
+  info->uncompressedSize = entry->uncompressedSize;
+  SetDosTimes(entry->dosDateTime, info);
+  ApplyUnixTimes(extra, extraLength, info);
   return ZipSuccess;
 }
 

@@ -122,12 +122,17 @@ int32_t VerifyLocalHeader(ZipArchiveState* state, DWORD* variableLength, DWORD* 
   *variableLength = 0;
   *extraOffset = 0;
   *extraLength = 0;
-  if (ZipSourceSeek(state->source, SourcePosition(state, state->currentLocalOffset), 0) != 0) {
-    return ReaderIoError;
-  }
-  BYTE h[kLocalHeaderSize];
-  if (ReadFieldBytes(state->source, h, kLocalHeaderSize) != 0) {
-    return ReaderIoError;
+  const LONG position = SourcePosition(state, state->currentLocalOffset);
+  const BYTE* h = state->source->InPlace(static_cast<DWORD>(position), kLocalHeaderSize);
+  BYTE copy[kLocalHeaderSize];
+  if (h == nullptr) {
+    if (ZipSourceSeek(state->source, position, 0) != 0) {
+      return ReaderIoError;
+    }
+    if (ReadFieldBytes(state->source, copy, kLocalHeaderSize) != 0) {
+      return ReaderIoError;
+    }
+    h = copy;
   }
   const ZipCentralEntry& central = state->currentEntry;
   const DWORD flags = FieldU16(h + 6);

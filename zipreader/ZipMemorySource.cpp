@@ -36,3 +36,12 @@ const BYTE* ZipMemorySource::Fetch(DWORD position, DWORD count, DWORD* available
   *available = m_size - position;
   return m_memory + position;
 }
+
+const BYTE* ZipMemorySource::InPlace(DWORD position, DWORD count) {
+  // A position that a seek takes as negative reads nothing; that case, and
+  // a range past the end, is left to Seek and Read.
+  if (position > 0x7FFFFFFFu || position > m_size || m_size - position < count) {
+    return nullptr;
+  }
+  return m_memory + position;
+}

@@ -13,6 +13,7 @@ class ZipMemorySource : public ZipSource {
   DWORD Read(void* buffer, DWORD count) override;
   bool Failed() const override { return false; }
   const BYTE* Fetch(DWORD position, DWORD count, DWORD* available) override;
+  const BYTE* InPlace(DWORD position, DWORD count) override;
 
  private:
   const BYTE* m_memory;  // the caller's block, not owned

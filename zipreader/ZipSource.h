@@ -38,6 +38,11 @@ class ZipSource {
   // An empty range is not read: a memory block checks only that the
   // position lies in it, a handle answers at once.
   virtual const BYTE* Fetch(DWORD position, DWORD count, DWORD* available) = 0;
+  // The `count` bytes at `position` where they already lie, with no copy
+  // and no move of the file position; null when the source keeps no bytes
+  // in place (a handle) or they do not all lie in it.  Callers then read
+  // through Seek and Read, which gives the same bytes and the same errors.
+  virtual const BYTE* InPlace(DWORD /*position*/, DWORD /*count*/) { return nullptr; }
 
   bool canSeek = true;    // a disk file, or memory
   DWORD startOffset = 0;  // origin of seeks from the start (handle sources)
