@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -58,7 +59,8 @@ std::set<std::string> Names(const std::string& directory) {
 int RemoveEntry(const char* path, const struct stat*, int, FTW*) { return remove(path); }
 
 // Plain storage: the layout's strings are gone by the time exit handlers run.
-char g_root[] = "/tmp/fuzz-zip-paths-XXXXXX";
+// Filled with a mkdtemp template under the system's temporary folder.
+char g_root[4096];
 
 void RemoveLayout() { nftw(g_root, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
@@ -75,6 +77,10 @@ ZipHandle* OpenInBase(const Layout& l, const void* source, ZipIoKind kind) {
 const Layout& Paths() {
   static Layout layout = [] {
     Layout l;
+    const std::string pattern =
+        std::filesystem::temp_directory_path().string() + "/fuzz-zip-paths-XXXXXX";
+    Check(pattern.size() < sizeof g_root);
+    std::memcpy(g_root, pattern.c_str(), pattern.size() + 1);
     Check(mkdtemp(g_root) != nullptr);
     l.root = g_root;
     l.levels[0] = l.root;

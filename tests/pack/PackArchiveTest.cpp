@@ -78,7 +78,7 @@ TEST_F(PackExtract, WritesEveryMemberWithItsBytesAndTime) {
 }
 
 TEST_F(PackExtract, RefusesANameLeavingTheFolderBeforeWritingAnything) {
-  for (const char* name : {"../escaped.txt", "/tmp/absolute.txt", "a/../../escaped.txt"}) {
+  for (const char* name : {"../escaped.txt", "/absolute.txt", "a/../../escaped.txt"}) {
     CZipWriter writer;
     writer.AddFile("first.txt", "written first?");
     writer.AddFile(name, "escaped");
