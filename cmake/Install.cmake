@@ -43,4 +43,5 @@ install(FILES
   ${PROJECT_BINARY_DIR}/PandrelConfigVersion.cmake
   ${CMAKE_CURRENT_LIST_DIR}/PandrelResources.cmake
   ${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/ResourceFilePath.cmake
   DESTINATION ${package_dir})

@@ -31,6 +31,7 @@
 #   The packer is the in-tree pandrel-pack, or PANDREL_PACK_EXECUTABLE (set by
 #   the installed package, or by hand for a cross build).
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/ResourceFilePath.cmake)
 
 # Global, so that the functions find their helper script whichever directory
 # calls them.
@@ -56,19 +57,7 @@ function(_pandrel_find_script_files script search_dirs generated out)
   _pandrel_script_files(${script} files)
   set(found "")
   foreach(file IN LISTS files)
-    set(path "")
-    if(IS_ABSOLUTE "${file}")
-      if(EXISTS "${file}")
-        set(path "${file}")
-      endif()
-    else()
-      foreach(dir IN LISTS search_dirs)
-        if(EXISTS "${dir}/${file}")
-          set(path "${dir}/${file}")
-          break()
-        endif()
-      endforeach()
-    endif()
+    pandrel_resource_file_path("${file}" "${search_dirs}" path)
     if(path)
       list(APPEND found "${path}")
       continue()

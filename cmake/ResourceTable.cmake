@@ -2,6 +2,7 @@
 # C++ source holding the bytes and a table registered with the Linux layer.
 # Called by pandrel_embed_resources with SCRIPT, OUTPUT and SEARCH (dirs
 # joined by |).  A file path is absolute or relative to one of SEARCH.
+include(${CMAKE_CURRENT_LIST_DIR}/ResourceFilePath.cmake)
 string(REPLACE "|" ";" search_dirs "${SEARCH}")
 file(STRINGS ${SCRIPT} lines)
 
@@ -28,19 +29,7 @@ foreach(line IN LISTS lines)
   set(res_file ${CMAKE_MATCH_3})
   string(REPLACE "\\\\" "/" res_file "${res_file}")
 
-  set(path "")
-  if(IS_ABSOLUTE "${res_file}")
-    if(EXISTS "${res_file}")
-      set(path "${res_file}")
-    endif()
-  else()
-    foreach(dir IN LISTS search_dirs)
-      if(EXISTS "${dir}/${res_file}")
-        set(path "${dir}/${res_file}")
-        break()
-      endif()
-    endforeach()
-  endif()
+  pandrel_resource_file_path("${res_file}" "${search_dirs}" path)
   if(NOT path)
     message(FATAL_ERROR "${SCRIPT}: resource file \"${res_file}\" not found (looked in ${search_dirs})")
   endif()

@@ -1,0 +1,20 @@
+# pandrel_resource_file_path(<file> <search dirs> <out>)
+#   The path of a file that a resource script names: <file> itself when it is
+#   absolute and exists, else the first <dir>/<file> that exists; empty when
+#   there is none.  Used at configure time and by the resource-table script.
+function(pandrel_resource_file_path file search_dirs out)
+  set(path "")
+  if(IS_ABSOLUTE "${file}")
+    if(EXISTS "${file}")
+      set(path "${file}")
+    endif()
+  else()
+    foreach(dir IN LISTS search_dirs)
+      if(EXISTS "${dir}/${file}")
+        set(path "${dir}/${file}")
+        break()
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
