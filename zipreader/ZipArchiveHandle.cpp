@@ -57,7 +57,7 @@ ZipStatus ZipArchive::GetMember(int32_t index, ZipMemberInfo* info) {
     return ZipSuccess;
   }
   if (index == cachedIndex) {
-    *info = cachedInfo;
+    CopyMemberInfo(info, cachedInfo);
     return ZipSuccess;
   }
   if (!PositionOnMember(state, index)) {
@@ -69,7 +69,7 @@ ZipStatus ZipArchive::GetMember(int32_t index, ZipMemberInfo* info) {
     return status;
   }
   cachedIndex = cachedInfo.index;
-  *info = cachedInfo;
+  CopyMemberInfo(info, cachedInfo);
   return ZipSuccess;
 }
 

@@ -406,20 +406,20 @@ int32_t ReadCentralHeader(ZipArchiveState* state, ZipCentralEntry* entry, DWORD*
   if (FieldU32(header) != kCentralSignature) {
     return ReaderBadArchive;
   }
-  ZipCentralEntry read;
+  // Parsed straight into the caller's record: a copy of it would be read
+  // back in wide loads just after the narrow stores that wrote it.
+  ZipCentralEntry scratch;
+  ZipCentralEntry* read = entry != nullptr ? entry : &scratch;
   DWORD offset;
-  ParseCentralHeader(header, &read, &offset);
+  ParseCentralHeader(header, read, &offset);
   if (buffers != nullptr) {
-    const int32_t error = ReadVariableParts(source, read, *buffers);
+    const int32_t error = ReadVariableParts(source, *read, *buffers);
     if (error != ReaderOk) {
       return error;
     }
   }
-  if (TakeCentralZip64(state, &read, &offset) != ReaderOk) {
+  if (TakeCentralZip64(state, read, &offset) != ReaderOk) {
     return ReaderIoError;
-  }
-  if (entry != nullptr) {
-    *entry = read;
   }
   if (localOffset != nullptr) {
     *localOffset = offset;

@@ -94,7 +94,8 @@ int32_t StepToNextMember(ZipArchiveState* state);
 bool PositionOnMember(ZipArchiveState* state, int32_t index);
 // Reads the current member's central header again.  A name or comment that
 // fits gets a terminator; a longer one is cut to the buffer and left
-// unterminated; the extra field is never terminated.
+// unterminated; the extra field is never terminated.  On failure *entry
+// may be partly written.
 int32_t ReadCentralHeader(ZipArchiveState* state, ZipCentralEntry* entry, DWORD* localOffset,
                           const ZipHeaderBuffers* buffers);
 

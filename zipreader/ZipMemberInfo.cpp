@@ -58,11 +58,34 @@ const BYTE* NameInPlace(ZipArchiveState* state) {
   return state->source->InPlace(header + 46, length < MAX_PATH ? length : MAX_PATH);
 }
 
+const size_t kPiece = 16;
+
+// Copies `count` bytes of at least kPiece in pieces, the last one ending at
+// `count` (it may overlap the one before).
+void CopyInPieces(BYTE* to, const BYTE* from, size_t count) {
+  for (size_t at = 0; at + kPiece < count; at += kPiece) {
+    std::memcpy(to + at, from + at, kPiece);
+  }
+  std::memcpy(to + count - kPiece, from + count - kPiece, kPiece);
+}
+
 // The record's name: the first `kept` bytes, zeros after them, and always
-// a terminator in the last byte.
+// a terminator in the last byte.  Written in fixed pieces, as names are
+// short and a call sized at run time costs more than the bytes.
 void StoreName(const BYTE* bytes, DWORD kept, char* name) {
-  std::memcpy(name, bytes, kept);
-  std::memset(name + kept, 0, MAX_PATH - kept);
+  BYTE* out = reinterpret_cast<BYTE*>(name);
+  static_assert(MAX_PATH >= kPiece, "the name holds one piece");
+  for (size_t at = 0; at + kPiece < MAX_PATH; at += kPiece) {
+    std::memset(out + at, 0, kPiece);
+  }
+  std::memset(out + MAX_PATH - kPiece, 0, kPiece);
+  if (kept >= kPiece) {
+    CopyInPieces(out, bytes, kept);
+  } else {
+    for (DWORD i = 0; i < kept; ++i) {
+      out[i] = bytes[i];
+    }
+  }
   name[MAX_PATH - 1] = '\0';
 }
 
@@ -112,6 +135,12 @@ ZipStatus DescribeCurrentMember(ZipArchiveState* state, ZipMemberInfo* info) {
   SetDosTimes(entry->dosDateTime, info);
   ApplyUnixTimes(extra, extraLength, info);
   return ZipSuccess;
+}
+
+void CopyMemberInfo(ZipMemberInfo* to, const ZipMemberInfo& from) {
+  static_assert(sizeof(ZipMemberInfo) >= kPiece, "a record holds one piece");
+  CopyInPieces(reinterpret_cast<BYTE*>(to), reinterpret_cast<const BYTE*>(&from),
+               sizeof(ZipMemberInfo));
 }
 
 DWORD ZipMemberAttributes(DWORD external) {

@@ -12,6 +12,10 @@
 // left as it was.
 ZipStatus DescribeCurrentMember(ZipArchiveState* state, ZipMemberInfo* info);
 
+// Copies a record in 16-byte pieces: a plain assignment of these 300 bytes
+// becomes a string instruction whose start-up costs more than the copy.
+void CopyMemberInfo(ZipMemberInfo* to, const ZipMemberInfo& from);
+
 // Windows attribute bits from a central header's external attributes.
 DWORD ZipMemberAttributes(DWORD external);
 // Replaces the times that an extended timestamp block ("UT") in `extra`
