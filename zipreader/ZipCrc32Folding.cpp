@@ -98,10 +98,18 @@ PANDREL_CRC_TARGET inline __m128i Take(const unsigned char* p, Sink sink) {
   return v;
 }
 
+// How far ahead of the fold a pass over more than the caches prefetches.
+// The hardware prefetcher alone keeps too few lines in flight for one
+// stream: the CRC of 64 MiB in memory ran at 3.7 to 4.1 GB/s without it and
+// at 5.0 to 5.8 GB/s with it, where memcpy moved 4.5 to 5.2 GB/s.
+const size_t kPrefetchAhead = 1024;
+
+enum Ahead { NoPrefetch, Prefetch };
+
 // Folds all whole 16-byte blocks of `length` (at least 16) bytes into one
 // block, handing each block to `sink` as well; the first block already
 // carries the starting register.  Leaves p, sink and length at the tail.
-template <class Sink>
+template <Ahead kAhead, class Sink>
 PANDREL_CRC_TARGET __m128i FoldBlocks(const unsigned char*& p, Sink& sink, size_t& length,
                                       uint32_t raw) {
   const __m128i start = _mm_cvtsi32_si128(static_cast<int>(raw));
@@ -114,6 +122,10 @@ PANDREL_CRC_TARGET __m128i FoldBlocks(const unsigned char*& p, Sink& sink, size_
     __m128i x3 = Take(p + 48, sink + 48);
     for (p += 64, sink = sink + 64, length -= 64; length >= 64;
          p += 64, sink = sink + 64, length -= 64) {
+      if (kAhead == Prefetch) {
+        // A hint only: a line past the end is never read.
+        _mm_prefetch(reinterpret_cast<const char*>(p + kPrefetchAhead), _MM_HINT_T0);
+      }
       x = FoldOnto(x, by512, Take(p, sink));
       x1 = FoldOnto(x1, by512, Take(p + 16, sink + 16));
       x2 = FoldOnto(x2, by512, Take(p + 32, sink + 32));
@@ -138,33 +150,35 @@ PANDREL_CRC_TARGET uint32_t Reduce(__m128i x) {
   return ZipCrc32PortableRaw(0, block, sizeof block);
 }
 
+// From this length on a pass is larger than the caches: the data is
+// prefetched ahead, and a copy streams past the caches (it would not stay
+// in them anyway).
+const size_t kStreamFrom = size_t(4) << 20;
+
 PANDREL_CRC_TARGET uint32_t FoldAndReduce(uint32_t raw, const unsigned char* p, size_t length) {
   NoCopy sink;
-  raw = Reduce(FoldBlocks(p, sink, length, raw));
+  raw = Reduce(length < kStreamFrom ? FoldBlocks<NoPrefetch>(p, sink, length, raw)
+                                    : FoldBlocks<Prefetch>(p, sink, length, raw));
   return ZipCrc32PortableRaw(raw, p, length);
 }
 
-template <class Sink>
+template <Ahead kAhead, class Sink>
 PANDREL_CRC_TARGET uint32_t CopyFoldAndReduce(uint32_t raw, Sink sink, const unsigned char* p,
                                               size_t length) {
-  raw = Reduce(FoldBlocks(p, sink, length, raw));
+  raw = Reduce(FoldBlocks<kAhead>(p, sink, length, raw));
   memcpy(sink.out, p, length);
   return ZipCrc32PortableRaw(raw, p, length);
 }
 
-// From this length on a copy streams past the caches (it would not stay
-// in them anyway).
-const size_t kStreamFrom = size_t(4) << 20;
-
 PANDREL_CRC_TARGET uint32_t CopyFolding(uint32_t raw, unsigned char* out, const unsigned char* p,
                                         size_t length) {
   if (length < kStreamFrom) {
-    return CopyFoldAndReduce(raw, CopyTo{out}, p, length);
+    return CopyFoldAndReduce<NoPrefetch>(raw, CopyTo{out}, p, length);
   }
   const size_t head = (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16;
   memcpy(out, p, head);
   raw = ZipCrc32PortableRaw(raw, p, head);
-  raw = CopyFoldAndReduce(raw, StreamTo{out + head}, p + head, length - head);
+  raw = CopyFoldAndReduce<Prefetch>(raw, StreamTo{out + head}, p + head, length - head);
   _mm_sfence();
   return raw;
 }
