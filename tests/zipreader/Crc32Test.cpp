@@ -87,8 +87,9 @@ TEST_P(Crc32KernelTest, ShortLengthsAtEveryAlignmentMatchZlib) {
   }
 }
 
+// Past 4 MiB a pass also prefetches ahead of the fold.
 TEST_P(Crc32KernelTest, MegabytesAtEveryAlignmentMatchZlib) {
-  const size_t length = 3 * 1024 * 1024 + 37;
+  const size_t length = 9 * 512 * 1024 + 37;
   const std::vector<unsigned char> bytes = RandomBytes(length + kMaxAlignment, 2);
   for (size_t alignment = 0; alignment < kMaxAlignment; ++alignment) {
     const uint32_t start = kStarts[alignment % 4];
