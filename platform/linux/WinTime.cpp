@@ -42,9 +42,30 @@ bool FieldsToFileTime(int year, int month, int day, int hour, int minute, int se
 
 }  // namespace
 
+// A DOS date lies in 1980 to 2107, so the days since 1601 fit in 32 bits
+// and need no era arithmetic: a listing converts one per member.
 BOOL DosDateTimeToFileTime(WORD dosDate, WORD dosTime, LPFILETIME fileTime) {
-  return FieldsToFileTime(1980 + (dosDate >> 9), (dosDate >> 5) & 0x0F, dosDate & 0x1F,
-                          dosTime >> 11, (dosTime >> 5) & 0x3F, 2 * (dosTime & 0x1F), 0, fileTime);
+  static const uint32_t kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const uint32_t year = 1980u + (dosDate >> 9);
+  const uint32_t month = (dosDate >> 5) & 0x0Fu;
+  const uint32_t day = dosDate & 0x1Fu;
+  const uint32_t hour = dosTime >> 11;
+  const uint32_t minute = (dosTime >> 5) & 0x3Fu;
+  const uint32_t second = 2u * (dosTime & 0x1Fu);
+  if (fileTime == nullptr || month < 1 || month > 12 || day < 1 ||
+      day > uint32_t(DaysInMonth(int(year), int(month))) || hour > 23 || minute > 59 ||
+      second > 59) {
+    return FALSE;
+  }
+  const uint32_t years = year - 1601u;
+  const uint32_t leapDay = month > 2 && IsLeap(int(year)) ? 1u : 0u;
+  const uint32_t days = years * 365u + years / 4u - years / 100u + years / 400u +
+                        kDaysBefore[month - 1] + leapDay + day - 1u;
+  const uint64_t seconds = uint64_t(days) * 86400u + hour * 3600u + minute * 60u + second;
+  const uint64_t ticks = seconds * uint64_t(kTicksPerSecond);
+  fileTime->dwLowDateTime = static_cast<DWORD>(ticks);
+  fileTime->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return TRUE;
 }
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, LPFILETIME fileTime) {

@@ -47,6 +47,33 @@ TEST(PlatformTime, DosDateTimeThatIsNoDateIsRefused) {
   }
 }
 
+// Every DOS date, at times of day valid and not, converts as its calendar
+// fields do: the same FILETIME, or the same refusal.
+TEST(PlatformTime, EveryDosDateAgreesWithItsCalendarFields) {
+  const WORD kTimes[] = {
+      0, (12 << 11) | (34 << 5) | 28, (23 << 11) | (59 << 5) | 29, (24 << 11), (60 << 5), 30};
+  for (uint32_t date = 0; date <= 0xFFFF; ++date) {
+    for (WORD dosTime : kTimes) {
+      const SYSTEMTIME fields = {WORD(1980 + (date >> 9)),
+                                 WORD((date >> 5) & 0x0F),
+                                 0,
+                                 WORD(date & 0x1F),
+                                 WORD(dosTime >> 11),
+                                 WORD((dosTime >> 5) & 0x3F),
+                                 WORD(2 * (dosTime & 0x1F)),
+                                 0};
+      FILETIME expected = {7, 7};
+      FILETIME time = {7, 7};
+      const BOOL valid = SystemTimeToFileTime(&fields, &expected);
+      ASSERT_EQ(DosDateTimeToFileTime(WORD(date), dosTime, &time), valid)
+          << std::hex << date << " " << dosTime;
+      if (valid) {
+        ASSERT_EQ(Ticks(time), Ticks(expected)) << std::hex << date << " " << dosTime;
+      }
+    }
+  }
+}
+
 TEST(PlatformTime, SystemTimeConvertsCalendarFields) {
   SYSTEMTIME epoch = {1970, 1, 0, 1, 0, 0, 0, 0};
   FILETIME time = {0, 0};
