@@ -25,7 +25,12 @@ const double kBatchSeconds = 0.05;
 
 bool Time(const std::string& name, double bytes, const std::function<bool()>& run, int rounds,
           std::vector<Timed>& results) {
-  if (!run()) {
+  return Time(name, bytes, run, run, rounds, results);
+}
+
+bool Time(const std::string& name, double bytes, const std::function<bool()>& check,
+          const std::function<bool()>& run, int rounds, std::vector<Timed>& results) {
+  if (!check()) {
     printf("%-40s WRONG RESULT, not timed\n", name.c_str());
     return false;
   }

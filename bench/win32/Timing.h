@@ -20,6 +20,10 @@ struct Timed {
 // is then reported and not timed) over `rounds` rounds.
 bool Time(const std::string& name, double bytes, const std::function<bool()>& run, int rounds,
           std::vector<Timed>& results);
+// The same, checked once by `check` (say, the whole output compared) before
+// `run` alone is timed: a check inside the timed work would be timed too.
+bool Time(const std::string& name, double bytes, const std::function<bool()>& check,
+          const std::function<bool()>& run, int rounds, std::vector<Timed>& results);
 
 // The median of `name` among the results; 0 when it was not timed.
 double Seconds(const std::vector<Timed>& results, const std::string& name);

@@ -108,19 +108,16 @@ void TimeExtraction(std::vector<Timed>& results) {
     printf("corpus %-7s %u bytes, deflated to %.1f %%\n", corpus.name, unsigned(content.size()),
            100.0 * DataSize(archive) / content.size());
     const std::string name = corpus.name;
+    const auto extract = [&] {
+      return Extract(archive.data(), archive.size(), out.data(), kCorpusSize);
+    };
+    const auto inflate = [&] { return BareInflate(archive, out.data(), out.size(), kCorpusSize); };
+    const auto same = [&] { return memcmp(out.data(), content.data(), kCorpusSize) == 0; };
     Time(
-        "extract/deflated/" + name, double(kCorpusSize),
-        [&] {
-          return Extract(archive.data(), archive.size(), out.data(), kCorpusSize) &&
-                 memcmp(out.data(), content.data(), kCorpusSize) == 0;
-        },
-        kRounds, results);
+        "extract/deflated/" + name, double(kCorpusSize), [&] { return extract() && same(); },
+        extract, kRounds, results);
     Time(
-        "limit/inflate/" + name, double(kCorpusSize),
-        [&] {
-          return BareInflate(archive, out.data(), out.size(), kCorpusSize) &&
-                 memcmp(out.data(), content.data(), kCorpusSize) == 0;
-        },
+        "limit/inflate/" + name, double(kCorpusSize), [&] { return inflate() && same(); }, inflate,
         kRounds, results);
     if (name != "sample") continue;
     const Bytes stored = Archive(content, 0);
@@ -130,13 +127,15 @@ void TimeExtraction(std::vector<Timed>& results) {
       CPlaced target(Bytes(kCorpusSize + 4096), 0, offset);
       const unsigned char* data = placed.data() + DataOffset(stored);
       const std::string at = "/o" + std::to_string(offset);
+      const auto extractStored = [&] {
+        return Extract(placed.data(), stored.size(), target.data(), kCorpusSize);
+      };
       Time(
           "extract/stored" + at, double(kCorpusSize),
           [&] {
-            return Extract(placed.data(), stored.size(), target.data(), kCorpusSize) &&
-                   memcmp(target.data(), content.data(), kCorpusSize) == 0;
+            return extractStored() && memcmp(target.data(), content.data(), kCorpusSize) == 0;
           },
-          kRounds, results);
+          extractStored, kRounds, results);
       Time(
           "limit/memcpy" + at, double(kCorpusSize),
           [&] {
