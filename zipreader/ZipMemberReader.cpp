@@ -13,14 +13,10 @@ const DWORD kLocalSignature = 0x04034B50;
 const DWORD kLocalHeaderSize = 30;
 const DWORD kInputSize = 16384;
 // Inflated output is checked in pieces, so that the CRC runs over bytes
-// still in the cache; pieces are as large as L2 (512 KB on the machines
-// measured) allows beside the input and zlib's window, as every inflate call
-// ends by copying up to 32 KB of its output into the window, and matches
-// that reach back before the call's start are copied from there, the slower
-// path.  Against 256 KB, 384 KB took the text-like corpus from 0.92-0.93 to
-// 0.96-1.03 of one bare inflate call; 1 MB lost 11 to 17 %.  Stored data is
+// still in the cache; pieces are large, as every inflate call ends by
+// copying up to 32 KB of its output into zlib's window.  Stored data is
 // copied and checked in one pass, so it needs no pieces.
-const DWORD kInflatePiece = 393216;
+const DWORD kInflatePiece = 262144;
 
 DWORD Smaller(DWORD a, DWORD b) { return a < b ? a : b; }
 
