@@ -194,23 +194,21 @@ int32_t ReadVariableParts(ZipSource* source, const ZipCentralEntry& entry,
   return error;
 }
 
-// Replaces the marked sizes and offset of a central header with the values
-// of its Zip64 block.  A member whose true values do not fit in 32 bits is
-// marked too large, and refused when its local header is checked; its
-// central header still counts, so the walk can pass it.
 // A member's local header is read right after its central header (to
-// describe or extract it), at a place the central header gives.  Asking for
-// it before the central header's fields are checked lets the two reads
-// overlap when members are reached out of order, where each misses the
-// cache: random order ran 10 to 15 % faster with it.
+// describe or extract it), at the place the central header gives.  Asking
+// for it as soon as that place is known lets the two reads overlap when
+// members are reached out of order, where each misses the cache.
 void PrefetchLocalHeader(ZipArchiveState* state, DWORD localOffset) {
-  const DWORD kLocalHeaderSize = 30;
   const BYTE* local = state->source->InPlace(state->bytesBefore + localOffset, kLocalHeaderSize);
   if (local != nullptr) {
     __builtin_prefetch(local);
   }
 }
 
+// Replaces the marked sizes and offset of a central header with the values
+// of its Zip64 block.  A member whose true values do not fit in 32 bits is
+// marked too large, and refused when its local header is checked; its
+// central header still counts, so the walk can pass it.
 int32_t TakeCentralZip64(ZipArchiveState* state, ZipCentralEntry* entry, DWORD* offset) {
   entry->tooLarge = false;
   if (entry->compressedSize != kZip64Marker && entry->uncompressedSize != kZip64Marker &&
@@ -419,15 +417,15 @@ int32_t ReadCentralHeader(ZipArchiveState* state, ZipCentralEntry* entry, DWORD*
   if (FieldU32(header) != kCentralSignature) {
     return ReaderBadArchive;
   }
-  if (buffers == nullptr) {
-    PrefetchLocalHeader(state, FieldU32(header + 42));
-  }
   // Parsed straight into the caller's record: a copy of it would be read
   // back in wide loads just after the narrow stores that wrote it.
   ZipCentralEntry scratch;
   ZipCentralEntry* read = entry != nullptr ? entry : &scratch;
   DWORD offset;
   ParseCentralHeader(header, read, &offset);
+  if (buffers == nullptr) {
+    PrefetchLocalHeader(state, offset);
+  }
   if (buffers != nullptr) {
     const int32_t error = ReadVariableParts(source, *read, *buffers);
     if (error != ReaderOk) {

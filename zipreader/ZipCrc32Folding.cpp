@@ -98,10 +98,9 @@ PANDREL_CRC_TARGET inline __m128i Take(const unsigned char* p, Sink sink) {
   return v;
 }
 
-// How far ahead of the fold a pass over more than the caches prefetches.
-// The hardware prefetcher alone keeps too few lines in flight for one
-// stream: the CRC of 64 MiB in memory ran at 3.7 to 4.1 GB/s without it and
-// at 5.0 to 5.8 GB/s with it, where memcpy moved 4.5 to 5.2 GB/s.
+// How far ahead of the fold a pass over more than the caches prefetches:
+// the hardware prefetcher alone keeps too few lines of one stream in flight
+// to read it as fast as memcpy does (docs/performance.md has the figures).
 const size_t kPrefetchAhead = 1024;
 
 enum Ahead { NoPrefetch, Prefetch };

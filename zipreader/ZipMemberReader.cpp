@@ -10,7 +10,6 @@
 namespace {
 
 const DWORD kLocalSignature = 0x04034B50;
-const DWORD kLocalHeaderSize = 30;
 const DWORD kInputSize = 16384;
 // Inflated output is checked in pieces, so that the CRC runs over bytes
 // still in the cache; pieces are large, as every inflate call ends by

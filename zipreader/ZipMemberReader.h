@@ -10,6 +10,10 @@
 
 #include <zlib.h>
 
+// A local header's fixed part: signature, versions, flags, method, time,
+// CRC-32, both sizes, name and extra-field lengths.
+const DWORD kLocalHeaderSize = 30;
+
 // The member open for reading; at most one per archive (state->openMember).
 struct ZipMemberReader {
   z_stream stream;         // next_in points into what the source fetched
