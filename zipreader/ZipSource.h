@@ -42,10 +42,26 @@ class ZipSource {
   // and no move of the file position; null when the source keeps no bytes
   // in place (a handle) or they do not all lie in it.  Callers then read
   // through Seek and Read, which gives the same bytes and the same errors.
-  virtual const BYTE* InPlace(DWORD /*position*/, DWORD /*count*/) { return nullptr; }
+  // Not virtual: a walk asks for it several times for each member, and a
+  // source that keeps its bytes in place says so once, in m_block.
+  const BYTE* InPlace(DWORD position, DWORD count) const {
+    // A position that a seek takes as negative reads nothing; that case,
+    // and a range past the end, is left to Seek and Read.
+    if (m_block == nullptr || position > 0x7FFFFFFFu || position > m_blockSize ||
+        m_blockSize - position < count) {
+      return nullptr;
+    }
+    return m_block + position;
+  }
 
   bool canSeek = true;    // a disk file, or memory
   DWORD startOffset = 0;  // origin of seeks from the start (handle sources)
+
+ protected:
+  // The bytes a source keeps in place (a memory block, not owned); null
+  // for a handle.
+  const BYTE* m_block = nullptr;
+  DWORD m_blockSize = 0;
 };
 
 // Makes a source of `kind` over `source` (handle, file name or block of
