@@ -1,8 +1,10 @@
 // (1) Open an archive held in memory and describe every member: the engine
 // in index, reverse, scattered and random order; libzip (zip_stat_index)
-// and libarchive (its seekable zip reader over memory) in index order; and
-// the limit, a bare walk of the central directory that reads each header's
-// fields and copies its name.  Before anything is timed, every field the
+// and libarchive (its seekable zip reader over memory) in index order; the
+// limit, a bare walk of the central directory that reads each header's
+// fields and copies its name; and the floor of the engine's contract, the
+// same records as the engine's made by one plain loop
+// (bench/DescribeFloor.h).  Before anything is timed, every field the
 // engine gives for every member, in every order, is compared with what
 // libzip reads from the same archive.
 #include <archive.h>
@@ -18,6 +20,7 @@
 
 #include "bench/BenchData.h"
 #include "bench/BenchMain.h"
+#include "bench/DescribeFloor.h"
 #include "bench/Libzip.h"
 #include "zipreader/ZipArchive.h"
 
@@ -221,6 +224,27 @@ int BareScan(const ZipBytes& archive, std::string* last) {
   return seen;
 }
 
+// The floor of the contract's work: its records must be the engine's, byte
+// for byte, before it is timed.
+void Floor(benchmark::State& state, int members) {
+  const ZipBytes& archive = ManyMemberArchive(members);
+  std::vector<ZipMemberInfo> ours, floor;
+  if (OursList(archive, Indexes(IndexOrder, members), &ours) != members ||
+      DescribeFloor(archive, &floor) != members) {
+    state.SkipWithError("wrong listing");
+    return;
+  }
+  for (int i = 0; i < members; ++i) {
+    if (memcmp(&ours[i], &floor[i], sizeof(ZipMemberInfo)) != 0) {
+      state.SkipWithError(("differs from the engine at member " + std::to_string(i)).c_str());
+      return;
+    }
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(DescribeFloor(archive, nullptr));
+  state.counters["per_member"] = benchmark::Counter(
+      members, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 typedef int (*ListFunction)(const ZipBytes&, std::string*);
 
 void Describe(benchmark::State& state, ListFunction list, int members) {
@@ -258,8 +282,16 @@ void RegisterDescribe(std::vector<Ratio>& ratios) {
   }
   benchmark::RegisterBenchmark("limit/cd-scan/10000", Describe, BareScan, 10000)
       ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("limit/describe-floor/10000", Floor, 10000)
+      ->Unit(benchmark::kMicrosecond);
   ratios.push_back({"describe 10000: ours in index order / bare central-directory scan",
                     "describe/10000/ours", "limit/cd-scan/10000", 2.5, true});
+  // Shown without targets: how far the contract's own work stands above the
+  // scan, and the engine above that work.
+  ratios.push_back({"describe 10000: floor of the contract's work / bare central-directory scan",
+                    "limit/describe-floor/10000", "limit/cd-scan/10000", 0, true});
+  ratios.push_back({"describe 10000: ours in index order / floor of the contract's work",
+                    "describe/10000/ours", "limit/describe-floor/10000", 0, true});
   // Reverse order reads the directory backwards, as near to sequential as
   // index order; random order pays a cache miss for each central and local
   // header.  Scattered order (a fixed stride) is shown without a target.
