@@ -21,6 +21,7 @@
 #include "bench/BenchData.h"
 #include "bench/BenchMain.h"
 #include "bench/DescribeFloor.h"
+#include "bench/EndRecord.h"
 #include "bench/Libzip.h"
 #include "zipreader/ZipArchive.h"
 
@@ -64,18 +65,6 @@ int OursList(const ZipBytes& archive, const std::vector<int>& indexes,
   benchmark::DoNotOptimize(info);
   ZipCloseArchive(handle);
   return seen;
-}
-
-// Windows attribute bits of a member as the engine derives them from the
-// central header's external attributes.
-DWORD ExpectedAttributes(uint32_t external) {
-  DWORD attributes = 0x80;
-  if (external & 0x40000010u) attributes = 0x90;
-  if (external & 0x20u) attributes |= 0x20;
-  if (external & 0x02u) attributes |= 0x02;
-  if (!(external & 0x00800000u) || (external & 0x01u)) attributes |= 0x01;
-  if (external & 0x04u) attributes |= 0x04;
-  return attributes;
 }
 
 int64_t UnixTime(const FILETIME& time) {
@@ -186,25 +175,18 @@ int LibarchiveList(const ZipBytes& archive, std::string* last) {
   return seen;
 }
 
-uint32_t Field32(const unsigned char* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t Field16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
 // The limit: find the end record, then walk the central headers, reading
 // the fields a description needs and copying each name; no local header,
 // no extra field, no time conversion.
 int BareScan(const ZipBytes& archive, std::string* last) {
+  EndRecord record;
+  if (!FindEndRecord(archive, &record)) return -1;
   const unsigned char* bytes = archive.data();
-  const size_t size = archive.size();
-  size_t end = size >= 22 ? size - 22 : 0;
-  while (end > 0 && Field32(bytes + end) != 0x06054B50u) --end;
-  if (size < 22 || Field32(bytes + end) != 0x06054B50u) return -1;
-  const int count = Field16(bytes + end + 10);
-  size_t at = Field32(bytes + end + 16);
+  const size_t end = record.position;
+  size_t at = record.directory;
   int seen = 0;
   ZipMemberInfo info;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < record.count; ++i) {
     const unsigned char* h = bytes + at;
     if (at + 46 > end || Field32(h) != 0x02014B50u) break;
     const size_t name = Field16(h + 28), extra = Field16(h + 30), comment = Field16(h + 32);

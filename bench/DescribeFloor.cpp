@@ -4,17 +4,14 @@
 
 #include <cstring>
 
+#include "bench/EndRecord.h"
+
 namespace bench {
 namespace {
 
 const size_t kCentralSize = 46;
 const size_t kLocalSize = 30;
 const uint32_t kMarker = 0xFFFFFFFFu;
-
-uint32_t U32(const unsigned char* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // The fields of a central header that a description uses.
 struct Central {
@@ -23,8 +20,9 @@ struct Central {
 };
 
 Central ReadCentral(const unsigned char* h) {
-  return {U16(h + 10), U16(h + 8),  U32(h + 12), U32(h + 16), U32(h + 20), U32(h + 24),
-          U16(h + 28), U16(h + 30), U16(h + 32), U32(h + 38), U32(h + 42)};
+  return {Field16(h + 10), Field16(h + 8),  Field32(h + 12), Field32(h + 16),
+          Field32(h + 20), Field32(h + 24), Field16(h + 28), Field16(h + 30),
+          Field16(h + 32), Field32(h + 38), Field32(h + 42)};
 }
 
 // The local header agrees with the central one, and its extra field lies in
@@ -33,32 +31,26 @@ bool CheckLocal(const unsigned char* bytes, size_t end, const Central& c,
                 const unsigned char** extra, uint32_t* extraLength) {
   if (c.localOffset + kLocalSize > end) return false;
   const unsigned char* l = bytes + c.localOffset;
-  const bool sizesLater = (U16(l + 6) & 0x0008) != 0;
-  if (U32(l) != 0x04034B50u || U16(l + 8) != c.method || (c.method != 0 && c.method != 8) ||
-      U16(l + 26) != c.nameLength)
+  const bool sizesLater = (Field16(l + 6) & 0x0008) != 0;
+  if (Field32(l) != 0x04034B50u || Field16(l + 8) != c.method || (c.method != 0 && c.method != 8) ||
+      Field16(l + 26) != c.nameLength)
     return false;
-  if (!sizesLater &&
-      (U32(l + 14) != c.crc || U32(l + 18) != c.compressed || U32(l + 22) != c.uncompressed))
+  if (!sizesLater && (Field32(l + 14) != c.crc || Field32(l + 18) != c.compressed ||
+                      Field32(l + 22) != c.uncompressed))
     return false;
-  *extraLength = U16(l + 28);
+  *extraLength = Field16(l + 28);
   if (c.localOffset + kLocalSize + c.nameLength + *extraLength > end) return false;
   *extra = l + kLocalSize + c.nameLength;
   return true;
 }
 
 DWORD Attributes(uint32_t external, const unsigned char* name, uint32_t length) {
-  DWORD attributes = 0x80;
-  if (external & 0x40000010u) attributes = 0x90;
-  if (external & 0x20u) attributes |= 0x20;
-  if (external & 0x02u) attributes |= 0x02;
-  if (!(external & 0x00800000u) || (external & 0x01u)) attributes |= 0x01;
-  if (external & 0x04u) attributes |= 0x04;
-  if (length > 0 && (name[length - 1] == '/' || name[length - 1] == '\\')) attributes |= 0x10;
-  return attributes;
+  const bool directoryName = length > 0 && (name[length - 1] == '/' || name[length - 1] == '\\');
+  return ExpectedAttributes(external) | (directoryName ? 0x10 : 0);
 }
 
 void TakeUnixTime(const unsigned char* at, FILETIME* time) {
-  const int32_t seconds = static_cast<int32_t>(U32(at));
+  const int32_t seconds = static_cast<int32_t>(Field32(at));
   if (seconds < 0) return;
   const uint64_t ticks = (uint64_t(seconds) + 11644473600ull) * 10000000ull;
   time->dwLowDateTime = static_cast<DWORD>(ticks);
@@ -67,7 +59,7 @@ void TakeUnixTime(const unsigned char* at, FILETIME* time) {
 
 // The extended timestamp block of a local extra field, when there is one.
 void ApplyTimes(const unsigned char* extra, uint32_t length, ZipMemberInfo* info) {
-  for (uint32_t pos = 0; length > 4 && pos + 4 < length; pos += 4 + U16(extra + pos + 2)) {
+  for (uint32_t pos = 0; length > 4 && pos + 4 < length; pos += 4 + Field16(extra + pos + 2)) {
     if (extra[pos] != 0x55 || extra[pos + 1] != 0x54) continue;
     const unsigned char flags = extra[pos + 4];
     uint32_t at = pos + 5;
@@ -120,14 +112,23 @@ void Fill(ZipMemberInfo* info, int index, const unsigned char* name, const Centr
 
 }  // namespace
 
+DWORD ExpectedAttributes(uint32_t external) {
+  DWORD attributes = 0x80;
+  if (external & 0x40000010u) attributes = 0x90;
+  if (external & 0x20u) attributes |= 0x20;
+  if (external & 0x02u) attributes |= 0x02;
+  if (!(external & 0x00800000u) || (external & 0x01u)) attributes |= 0x01;
+  if (external & 0x04u) attributes |= 0x04;
+  return attributes;
+}
+
 int DescribeFloor(const ZipBytes& archive, std::vector<ZipMemberInfo>* records) {
+  EndRecord record;
+  if (!FindEndRecord(archive, &record)) return -1;
   const unsigned char* bytes = archive.data();
-  const size_t size = archive.size();
-  size_t end = size >= 22 ? size - 22 : 0;
-  while (end > 0 && U32(bytes + end) != 0x06054B50u) --end;
-  if (size < 22 || U32(bytes + end) != 0x06054B50u) return -1;
-  const int count = U16(bytes + end + 10);
-  size_t at = U32(bytes + end + 16);
+  const size_t end = record.position;  // the directory ends where the record starts
+  const int count = record.count;
+  size_t at = record.directory;
   std::vector<uint32_t> positions;  // as the engine remembers them
   positions.reserve(count);
   ZipMemberInfo cached;  // the one-record cache
@@ -136,7 +137,7 @@ int DescribeFloor(const ZipBytes& archive, std::vector<ZipMemberInfo>* records) 
   int seen = 0;
   for (int i = 0; i < count; ++i) {
     const unsigned char* h = bytes + at;
-    if (at + kCentralSize > end || U32(h) != 0x02014B50u) break;
+    if (at + kCentralSize > end || Field32(h) != 0x02014B50u) break;
     const Central c = ReadCentral(h);
     if (c.compressed == kMarker || c.uncompressed == kMarker || c.localOffset == kMarker) break;
     if (at + kCentralSize + c.nameLength > end) break;

@@ -21,4 +21,9 @@ namespace bench {
 // `records`, each member's record is kept at its index.
 int DescribeFloor(const ZipBytes& archive, std::vector<ZipMemberInfo>* records);
 
+// Windows attribute bits of a member as the engine derives them from the
+// central header's external attributes (a name ending in a separator adds
+// the directory bit besides).
+DWORD ExpectedAttributes(uint32_t external);
+
 }  // namespace bench
