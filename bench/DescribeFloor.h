@@ -3,7 +3,10 @@
 // each other, remember the central header's place, find the extended
 // timestamps in the local extra field, convert the DOS time, fill the
 // one-record cache and copy it to the caller), written as one loop over an
-// archive in memory, with no source, walk or handle around it.  It reads
+// archive in memory, with no source, walk or handle around it.  It keeps
+// its own piecewise copies and time arithmetic, inlined where the engine
+// calls out of line, so that it is the cheapest form of that work (the
+// engine's own pieces, called from here, ran slower).  It reads
 // only what the benchmark's archives hold: no Zip64 block, no damage
 // recovery.  Set beside the bare scan, it shows how much of the engine's
 // cost is the contract's and how much is the engine's own.

@@ -425,8 +425,7 @@ int32_t ReadCentralHeader(ZipArchiveState* state, ZipCentralEntry* entry, DWORD*
   ParseCentralHeader(header, read, &offset);
   if (buffers == nullptr) {
     PrefetchLocalHeader(state, offset);
-  }
-  if (buffers != nullptr) {
+  } else {
     const int32_t error = ReadVariableParts(source, *read, *buffers);
     if (error != ReaderOk) {
       return error;
