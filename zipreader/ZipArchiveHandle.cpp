@@ -10,8 +10,8 @@ namespace {
 // The process's current directory and a backslash; left empty (so that
 // extraction creates no directory) when it cannot be read or does not fit.
 void FillBasePath(char* basePath) {
-  const DWORD length = GetCurrentDirectoryA(MAX_PATH, basePath);
-  if (length == 0 || length + 2 > MAX_PATH) {
+  const DWORD length = GetCurrentDirectoryA(kFolderPathCapacity, basePath);
+  if (length == 0 || length + 2 > kFolderPathCapacity) {
     basePath[0] = '\0';
     return;
   }

@@ -4,6 +4,7 @@
 // directories.
 #pragma once
 
+#include "platform/Folder.h"
 #include "zipreader/ZipCentralDirectory.h"
 
 class ZipArchive {
@@ -17,7 +18,7 @@ class ZipArchive {
   int32_t openMemberIndex = -1;
   ZipMemberInfo cachedInfo = {};
   int32_t cachedIndex = -1;
-  char basePath[MAX_PATH] = {};
+  char basePath[kFolderPathCapacity] = {};
 
  private:
   void EndOpenMember();

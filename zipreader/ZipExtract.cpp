@@ -2,6 +2,7 @@
 
 #include "zipreader/ZipMemberReader.h"
 #include "zipreader/ZipReplacement.h"
+#include "zipreader/ZipTargetName.h"
 
 #include <cstring>
 
@@ -14,23 +15,25 @@ const DWORD kCopySize = 16384;
 struct ZipOutput {
   HANDLE handle;
   bool named;
+  ZipTargetPlace place;
   ZipReplacement replacement;
-  char full[MAX_PATH];  // the named target, from the base path when relative
 };
 
 // Opens the output of a file extraction.  A named target gets its
-// directories under the base path, must be a file that may be replaced, and
+// folders under the base path, must be a file that may be replaced, and
 // is written through a temporary file beside it.
-ZipStatus OpenOutput(const char* basePath, const ZipMemberInfo& info, void* target, int32_t kind,
-                     ZipOutput* output) {
+ZipStatus OpenOutput(const char* basePath, const ZipMemberInfo& info, const ZipTargetName& name,
+                     void* target, int32_t kind, ZipOutput* output) {
   output->named = kind == ZipIoFileName;
   output->handle = target;
+  output->place.folder = nullptr;
   if (!output->named) {
     return target == INVALID_HANDLE_VALUE ? ZipFileNotOpened : ZipSuccess;
   }
-  if (!ResolveTarget(basePath, static_cast<const char*>(target), output->full) ||
-      !MayReplace(output->full) ||
-      !BeginReplacement(output->full, info.attributes, &output->replacement)) {
+  if (!ResolveTarget(basePath, name.bytes, name.kind, &output->place) ||
+      !MayReplace(output->place) ||
+      !BeginReplacement(&output->place, info.attributes, &output->replacement)) {
+    FolderClose(output->place.folder);
     return ZipFileNotOpened;
   }
   output->handle = output->replacement.handle;
@@ -68,11 +71,14 @@ bool FinishOutput(const ZipMemberInfo& info, ZipOutput* output, bool copied) {
   if (!output->named) {
     return copied;
   }
+  bool kept = false;
   if (!copied) {
     DiscardReplacement(&output->replacement);
-    return false;
+  } else {
+    kept = CommitReplacement(&output->replacement);
   }
-  return CommitReplacement(&output->replacement);
+  FolderClose(output->place.folder);
+  return kept;
 }
 
 }  // namespace
@@ -126,14 +132,23 @@ ZipStatus ZipArchive::ExtractToFile(int32_t index, void* target, int32_t kind) {
   if (described != ZipSuccess) {
     return described;
   }
-  if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    if (kind == ZipIoFileName && ZipIsContainedPath(info.name)) {
-      CreateDirectoryChain(basePath, info.name);
+  ZipTargetName name;
+  const bool directory = (info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (kind == ZipIoFileName && (directory || target != nullptr) &&
+      !ChooseTargetName(state, directory ? nullptr : static_cast<const char*>(target), &name)) {
+    return directory ? ZipSuccess : ZipFileNotOpened;
+  }
+  if (directory) {
+    if (kind == ZipIoFileName && ZipIsContainedPath(name.bytes)) {
+      CreateDirectoryChain(basePath, name.bytes, name.kind);
     }
     return ZipSuccess;
   }
+  if (kind == ZipIoFileName && target == nullptr) {
+    return ZipFileNotOpened;
+  }
   ZipOutput output;
-  const ZipStatus opened = OpenOutput(basePath, info, target, kind, &output);
+  const ZipStatus opened = OpenOutput(basePath, info, name, target, kind, &output);
   if (opened != ZipSuccess) {
     return opened;
   }

@@ -1,79 +1,56 @@
 #include "zipreader/ZipReplacement.h"
 
+#include <atomic>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 // Names are tried in turn; another process (or a leftover) may hold one.
 const int kNameAttempts = 64;
-DWORD g_nextName = 0;
+std::atomic<DWORD> g_nextName{0};
 
-// The directory part of `target`, separator included; 0 when it has none.
-size_t DirectoryLength(const char* target) {
-  size_t length = 0;
-  for (size_t i = 0; target[i] != '\0'; ++i) {
-    if (target[i] == '/' || target[i] == '\\') {
-      length = i + 1;
-    }
-  }
-  return length;
+void TemporaryName(DWORD number, char* name, size_t size) {
+  std::snprintf(name, size, "~zip%08lx.tmp", static_cast<unsigned long>(number));
 }
 
-bool TemporaryName(const char* target, DWORD number, char* name) {
-  const size_t directory = DirectoryLength(target);
-  char file[32];
-  std::snprintf(file, sizeof(file), "~zip%08lx.tmp", static_cast<unsigned long>(number));
-  const size_t fileLength = std::strlen(file);
-  if (directory + fileLength >= MAX_PATH) {
-    return false;
-  }
-  std::memcpy(name, target, directory);
-  std::memcpy(name + directory, file, fileLength + 1);
-  return true;
-}
-
-void RemoveTemporary(const char* name) {
-  // A read-only file cannot be deleted on Windows.
-  SetFileAttributesA(name, FILE_ATTRIBUTE_NORMAL);
-  DeleteFileA(name);
+void RemoveTemporary(ZipReplacement* replacement) {
+  CloseHandle(replacement->handle);
+  replacement->handle = INVALID_HANDLE_VALUE;
+  FolderDeleteFile(replacement->place->folder, replacement->temporary, FolderNameAnsi);
 }
 
 }  // namespace
 
-bool BeginReplacement(const char* target, DWORD attributes, ZipReplacement* replacement) {
-  replacement->target = target;
+bool BeginReplacement(const ZipTargetPlace* place, DWORD attributes, ZipReplacement* replacement) {
+  replacement->place = place;
   replacement->handle = INVALID_HANDLE_VALUE;
   const DWORD seed = GetCurrentProcessId() << 16;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    if (!TemporaryName(target, seed + g_nextName++, replacement->temporary)) {
-      return false;
-    }
-    // CREATE_NEW never opens what is there, a link included.
-    replacement->handle = CreateFileA(replacement->temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      attributes, nullptr);
+    TemporaryName(seed + g_nextName++, replacement->temporary, sizeof(replacement->temporary));
+    // A new file only: never opens what is there, a link included.
+    replacement->handle =
+        FolderCreateFile(place->folder, replacement->temporary, attributes, FolderNameAnsi);
     if (replacement->handle != INVALID_HANDLE_VALUE) {
       return true;
     }
-    if (GetFileAttributesA(replacement->temporary) == INVALID_FILE_ATTRIBUTES) {
-      return false;  // not a name taken: the directory refuses new files
+    if (FolderGetAttributes(place->folder, replacement->temporary, FolderNameAnsi) ==
+        INVALID_FILE_ATTRIBUTES) {
+      return false;  // not a name taken: the folder refuses new files
     }
   }
   return false;
 }
 
 bool CommitReplacement(ZipReplacement* replacement) {
+  const ZipTargetPlace* place = replacement->place;
+  if (!FolderMoveFile(place->folder, replacement->handle, replacement->temporary, place->leaf,
+                      place->kind)) {
+    RemoveTemporary(replacement);
+    return false;
+  }
   CloseHandle(replacement->handle);
   replacement->handle = INVALID_HANDLE_VALUE;
-  if (MoveFileExA(replacement->temporary, replacement->target, MOVEFILE_REPLACE_EXISTING)) {
-    return true;
-  }
-  RemoveTemporary(replacement->temporary);
-  return false;
+  return true;
 }
 
-void DiscardReplacement(ZipReplacement* replacement) {
-  CloseHandle(replacement->handle);
-  replacement->handle = INVALID_HANDLE_VALUE;
-  RemoveTemporary(replacement->temporary);
-}
+void DiscardReplacement(ZipReplacement* replacement) { RemoveTemporary(replacement); }

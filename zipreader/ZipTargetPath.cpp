@@ -17,43 +17,49 @@ int LastSeparator(const char* path) {
   return last;
 }
 
-// `basePath` followed by the first `count` bytes of `relative`, in `out`
-// (MAX_PATH bytes).
-bool JoinPrefix(char* out, const char* basePath, const char* relative, size_t count) {
-  const size_t baseLength = std::strlen(basePath);
-  if (baseLength + count >= MAX_PATH) {
-    return false;
+// Goes down from `folder` through each component of the first `length`
+// bytes of `path`; empty and "." components stay where they are.  Returns
+// the last folder reached, or null (with everything released) when a
+// component is refused.
+HFOLDER WalkDown(HFOLDER folder, const char* path, size_t length, FolderNameKind kind) {
+  size_t start = 0;
+  for (size_t i = 0; i <= length && folder != nullptr; ++i) {
+    if (i < length && !IsSeparator(path[i])) {
+      continue;
+    }
+    const size_t count = i - start;
+    const char* component = path + start;
+    start = i + 1;
+    if (count == 0 || (count == 1 && component[0] == '.')) {
+      continue;
+    }
+    const HFOLDER child = FolderDescend(folder, component, count, TRUE, kind);
+    if (child == nullptr) {
+      FolderClose(folder);
+    }
+    folder = child;
   }
-  std::memcpy(out, basePath, baseLength);
-  std::memcpy(out + baseLength, relative, count);
-  out[baseLength + count] = '\0';
-  return true;
+  return folder;
+}
+
+bool Fits(const char* basePath, const char* path) {
+  return std::strlen(basePath) + std::strlen(path) < kFolderPathCapacity;
+}
+
+// The folder part of a target taken as named: up to its last separator
+// (a leading one kept, for the root), or the current folder.
+HFOLDER OpenNamedFolder(const char* target, int last) {
+  if (last < 0) {
+    return FolderOpen(".");
+  }
+  char folder[kFolderPathCapacity];
+  const size_t length = last == 0 ? 1 : static_cast<size_t>(last);
+  std::memcpy(folder, target, length);
+  folder[length] = '\0';
+  return FolderOpen(folder);
 }
 
 const DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-
-bool IsPlainDirectory(DWORD attributes) {
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-         (attributes & kNotPlain) == 0;
-}
-
-// Calls `visit(prefix)` for base + each leading component of `relative`, in
-// order, the whole path last; stops at the first visit that returns false.
-template <typename Visit>
-bool EachPrefix(const char* basePath, const char* relative, Visit visit) {
-  char prefix[MAX_PATH];
-  for (size_t i = 1;; ++i) {
-    const bool end = relative[i] == '\0';
-    if (end || IsSeparator(relative[i])) {
-      if (!JoinPrefix(prefix, basePath, relative, i) || !visit(prefix)) {
-        return false;
-      }
-      if (end || relative[i + 1] == '\0') {
-        return true;
-      }
-    }
-  }
-}
 
 }  // namespace
 
@@ -75,49 +81,52 @@ bool ZipIsContainedPath(const char* path) {
   }
 }
 
-bool CreateDirectoryChain(const char* basePath, const char* relativePath) {
-  if (relativePath == nullptr || relativePath[0] == '\0' || basePath[0] == '\0') {
+bool CreateDirectoryChain(const char* basePath, const char* relativePath, FolderNameKind kind) {
+  if (relativePath == nullptr || relativePath[0] == '\0' || basePath[0] == '\0' ||
+      !Fits(basePath, relativePath)) {
     return false;
   }
-  // First look at what is there: up to the first missing component, each
-  // must be a plain directory, or nothing at all is created.
-  bool missing = false;
-  const bool plain = EachPrefix(basePath, relativePath, [&missing](const char* prefix) {
-    const DWORD attributes = GetFileAttributesA(prefix);
-    missing = missing || attributes == INVALID_FILE_ATTRIBUTES;
-    return missing || IsPlainDirectory(attributes);
-  });
-  if (!plain) {
+  const HFOLDER base = FolderOpen(basePath);
+  if (base == nullptr) {
     return false;
   }
-  // Then create what is missing; a component that appears meanwhile as
-  // anything but a plain directory stops the walk.
-  return EachPrefix(basePath, relativePath, [](const char* prefix) {
-    CreateDirectoryA(prefix, nullptr);
-    return IsPlainDirectory(GetFileAttributesA(prefix));
-  });
+  const HFOLDER last = WalkDown(base, relativePath, std::strlen(relativePath), kind);
+  FolderClose(last);
+  return last != nullptr;
 }
 
-bool ResolveTarget(const char* basePath, const char* target, char* full) {
+bool ResolveTarget(const char* basePath, const char* target, FolderNameKind kind,
+                   ZipTargetPlace* place) {
+  place->folder = nullptr;
+  place->kind = kind;
   if (target == nullptr) {
     return false;
   }
-  if (basePath[0] == '\0' || !ZipIsContainedPath(target)) {
-    return JoinPrefix(full, "", target, std::strlen(target));
-  }
   const int last = LastSeparator(target);
-  if (last > 0) {
-    char directory[MAX_PATH];
-    if (!JoinPrefix(directory, "", target, static_cast<size_t>(last)) ||
-        !CreateDirectoryChain(basePath, directory)) {
+  place->leaf = target + last + 1;
+  if (place->leaf[0] == '\0' || (place->leaf[0] == '.' && place->leaf[1] == '\0')) {
+    return false;
+  }
+  if (basePath[0] == '\0' || !ZipIsContainedPath(target)) {
+    if (std::strlen(target) >= kFolderPathCapacity) {
       return false;
     }
+    place->folder = OpenNamedFolder(target, last);
+    return place->folder != nullptr;
   }
-  return JoinPrefix(full, basePath, target, std::strlen(target));
+  if (!Fits(basePath, target)) {
+    return false;
+  }
+  const HFOLDER base = FolderOpen(basePath);
+  if (base == nullptr) {
+    return false;
+  }
+  place->folder = last > 0 ? WalkDown(base, target, static_cast<size_t>(last), kind) : base;
+  return place->folder != nullptr;
 }
 
-bool MayReplace(const char* full) {
-  const DWORD attributes = GetFileAttributesA(full);
+bool MayReplace(const ZipTargetPlace& place) {
+  const DWORD attributes = FolderGetAttributes(place.folder, place.leaf, place.kind);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     return true;
   }
@@ -126,9 +135,8 @@ bool MayReplace(const char* full) {
   }
   // The open that would have replaced it in place, without its truncation:
   // refused for a file open elsewhere without sharing, a read-only file, or
-  // (where the system has them) a link or a special file.
-  const HANDLE probe = CreateFileA(full, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  // a link or a special file.
+  const HANDLE probe = FolderOpenFile(place.folder, place.leaf, GENERIC_WRITE, 0, place.kind);
   if (probe == INVALID_HANDLE_VALUE) {
     return false;
   }

@@ -1,29 +1,40 @@
 // Where a file extraction may write: the containment test for relative
-// paths, the directory walk that creates a target's directories under the
-// base path one component at a time without passing through a link or
-// reparse point that is already there, and the check of the target's own
-// name.
+// paths, and the walk that reaches a target's folder.  The walk goes from
+// the base folder down one component at a time through held folders
+// (platform/Folder.h), creating what is missing: each folder is checked to
+// be a plain folder (no link, reparse point or file) through the handle
+// that is then used, so nothing renamed or planted meanwhile can lead it
+// outside the base.
 #pragma once
 
+#include "platform/Folder.h"
 #include "zipreader/ZipArchive.h"
 
-// Creates `basePath` + `relativePath` and its parents under `basePath`
-// (which ends in a backslash), parents first.  Every component that already
-// exists must be a plain directory: a link, reparse point or file among
-// them refuses the whole path before anything is created.  False when
-// refused, when a directory cannot be created, or when a path does not fit
-// in MAX_PATH bytes.
-bool CreateDirectoryChain(const char* basePath, const char* relativePath);
+// A named target's place: the held folder that receives the file, and the
+// file's own name in it.
+struct ZipTargetPlace {
+  HFOLDER folder;      // owned; FolderClose when done
+  const char* leaf;    // the last component of the target name; not owned
+  FolderNameKind kind;
+};
 
-// The full name a file extraction writes to, in `full` (MAX_PATH bytes): a
-// contained relative target counts from `basePath`, its directories created
-// there first with CreateDirectoryChain; any other target is taken as named
-// and no directory is created.  False when the target is null, does not fit,
-// or its directories are refused.
-bool ResolveTarget(const char* basePath, const char* target, char* full);
+// Creates `relativePath` (which passed ZipIsContainedPath) and its parents
+// under `basePath`, parents first, each component checked before it is
+// entered.  False when a component is a link, reparse point or file, when
+// one cannot be created, or when base and path do not fit in
+// kFolderPathCapacity.
+bool CreateDirectoryChain(const char* basePath, const char* relativePath, FolderNameKind kind);
 
-// Whether an existing file of that name may be replaced: true when there is
-// none, or when it is a plain disk file (no link, reparse point, directory
-// or device) that could be opened for writing now (no share mode of another
-// open forbids it).
-bool MayReplace(const char* full);
+// The place of a file extraction's target: a contained relative target
+// counts from `basePath`, its folders created there first; any other target
+// is taken as named (its folder opened as it stands) and no folder is
+// created.  False when the target is null, names no file (empty, or ends in
+// a separator), does not fit, or its folders are refused.
+bool ResolveTarget(const char* basePath, const char* target, FolderNameKind kind,
+                   ZipTargetPlace* place);
+
+// Whether an existing file under the place's name may be replaced: true when
+// there is none, or when it is a plain disk file (no link, reparse point,
+// directory or device) that could be opened for writing now (no share mode
+// of another open forbids it).
+bool MayReplace(const ZipTargetPlace& place);

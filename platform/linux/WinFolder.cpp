@@ -1,0 +1,230 @@
+// Held folders over POSIX directory descriptors: every call is relative to
+// a descriptor (openat, mkdirat, renameat, unlinkat, fstatat), and no link
+// is followed below the folder first opened.  An HFOLDER holds
+// (descriptor + 1); a descriptor is closed as soon as its child is open,
+// since a descriptor keeps naming its folder wherever it moves.
+#include "platform/Folder.h"
+
+#include "platform/linux/WinShareTable.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+HFOLDER FolderOf(int fd) { return reinterpret_cast<HFOLDER>(static_cast<intptr_t>(fd) + 1); }
+
+int DescriptorOfFolder(HFOLDER folder) {
+  const intptr_t value = reinterpret_cast<intptr_t>(folder);
+  return value <= 0 || value - 1 > INT_MAX ? -1 : static_cast<int>(value - 1);
+}
+
+// One component as a terminated name: no separator, no ".", "..", nor an
+// empty or over-long name.
+class CComponent {
+ public:
+  CComponent(const char* name, size_t length) {
+    m_ok = name != nullptr && length > 0 && length <= NAME_MAX &&
+           std::memchr(name, '\0', length) == nullptr && std::memchr(name, '/', length) == nullptr &&
+           std::memchr(name, '\\', length) == nullptr &&
+           !(length == 1 && name[0] == '.') && !(length == 2 && name[0] == '.' && name[1] == '.');
+    if (m_ok) {
+      std::memcpy(m_name, name, length);
+      m_name[length] = '\0';
+    }
+  }
+  explicit CComponent(const char* name) : CComponent(name, name == nullptr ? 0 : std::strlen(name)) {}
+  bool ok() const { return m_ok; }
+  const char* c_str() const { return m_name; }
+
+ private:
+  char m_name[NAME_MAX + 1];
+  bool m_ok;
+};
+
+template <typename Call>
+int Interrupted(Call call) {
+  int result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+int OpenDirectoryBelow(int parent, const char* name) {
+  return Interrupted([&] {
+    return openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  });
+}
+
+// A file open here that the share modes of this process's other opens
+// allow; anything else is closed and refused.
+HANDLE AdmitFile(int fd, DWORD access, DWORD share) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      !ShareTableAdd(fd, info.st_dev, info.st_ino, access, share)) {
+    close(fd);
+    return INVALID_HANDLE_VALUE;
+  }
+  const int status = fcntl(fd, F_GETFL);
+  if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ShareTableRemove(fd);
+    close(fd);
+    return INVALID_HANDLE_VALUE;
+  }
+  return LinuxHandleOf(fd);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+HFOLDER FolderOpen(const char* path) {
+  if (path == nullptr || path[0] == '\0' || std::strlen(path) >= PATH_MAX) {
+    return nullptr;
+  }
+  char posix[PATH_MAX];
+  size_t length = 0;
+  for (; path[length] != '\0'; ++length) {
+    posix[length] = path[length] == '\\' ? '/' : path[length];
+  }
+  while (length > 1 && posix[length - 1] == '/') {
+    --length;
+  }
+  posix[length] = '\0';
+  const int fd = Interrupted([&] { return open(posix, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  return fd < 0 ? nullptr : FolderOf(fd);
+}
+
+HFOLDER FolderDescend(HFOLDER folder, const char* name, size_t length, BOOL create,
+                      FolderNameKind /*kind*/) {
+  const int parent = DescriptorOfFolder(folder);
+  const CComponent component(name, length);
+  if (parent < 0 || !component.ok()) {
+    return nullptr;
+  }
+  int fd = OpenDirectoryBelow(parent, component.c_str());
+  if (fd < 0 && errno == ENOENT && create) {
+    // Another creator may win the race: what is there is then opened, and
+    // checked, like anything that was there before.
+    if (mkdirat(parent, component.c_str(), 0777) == 0 || errno == EEXIST) {
+      fd = OpenDirectoryBelow(parent, component.c_str());
+    }
+  }
+  if (fd < 0) {
+    return nullptr;  // missing, or a link (ELOOP), a file (ENOTDIR), ...
+  }
+  close(parent);
+  return FolderOf(fd);
+}
+
+void FolderClose(HFOLDER folder) {
+  const int fd = DescriptorOfFolder(folder);
+  if (fd >= 0) {
+    close(fd);
+  }
+}
+
+HANDLE FolderCreateFile(HFOLDER folder, const char* name, DWORD attributes,
+                        FolderNameKind /*kind*/) {
+  const int parent = DescriptorOfFolder(folder);
+  const CComponent component(name);
+  if (parent < 0 || !component.ok()) {
+    return INVALID_HANDLE_VALUE;
+  }
+  const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+  const int fd = Interrupted([&] {
+    return openat(parent, component.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  mode);
+  });
+  if (fd < 0) {
+    return INVALID_HANDLE_VALUE;
+  }
+  const HANDLE file = AdmitFile(fd, GENERIC_WRITE, 0);
+  if (file == INVALID_HANDLE_VALUE) {
+    unlinkat(parent, component.c_str(), 0);
+  }
+  return file;
+}
+
+HANDLE FolderOpenFile(HFOLDER folder, const char* name, DWORD access, DWORD share,
+                      FolderNameKind /*kind*/) {
+  const int parent = DescriptorOfFolder(folder);
+  const CComponent component(name);
+  if (parent < 0 || !component.ok()) {
+    return INVALID_HANDLE_VALUE;
+  }
+  const bool read = (access & GENERIC_READ) != 0;
+  const bool write = (access & GENERIC_WRITE) != 0;
+  const int mode = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+  // O_NONBLOCK keeps a FIFO without a writer from blocking the open.
+  const int fd = Interrupted([&] {
+    return openat(parent, component.c_str(), mode | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  });
+  return fd < 0 ? INVALID_HANDLE_VALUE : AdmitFile(fd, access, share);
+}
+
+DWORD FolderGetAttributes(HFOLDER folder, const char* name, FolderNameKind /*kind*/) {
+  const int parent = DescriptorOfFolder(folder);
+  const CComponent component(name);
+  struct stat info;
+  if (parent < 0 || !component.ok() ||
+      fstatat(parent, component.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    // Windows marks a link to a directory as a directory too.
+    struct stat target;
+    const bool directory =
+        fstatat(parent, component.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode);
+    return FILE_ATTRIBUTE_REPARSE_POINT | (directory ? FILE_ATTRIBUTE_DIRECTORY : 0);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    return FILE_ATTRIBUTE_DIRECTORY;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return FILE_ATTRIBUTE_DEVICE;
+  }
+  return (info.st_mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL FolderMoveFile(HFOLDER folder, HANDLE file, const char* from, const char* to,
+                    FolderNameKind /*kind*/) {
+  const int parent = DescriptorOfFolder(folder);
+  const int fd = LinuxDescriptorOf(file);
+  const CComponent source(from);
+  const CComponent target(to);
+  struct stat held;
+  struct stat moved;
+  if (parent < 0 || fd < 0 || !source.ok() || !target.ok() || fstat(fd, &held) != 0 ||
+      fstatat(parent, source.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(held, moved)) {
+    return FALSE;  // not the file this handle made
+  }
+  // Windows replaces no file that is open, whatever its share mode.
+  struct stat replaced;
+  if (fstatat(parent, target.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+      ShareTableIsOpen(replaced.st_dev, replaced.st_ino)) {
+    return FALSE;
+  }
+  return renameat(parent, source.c_str(), parent, target.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL FolderDeleteFile(HFOLDER folder, const char* name, FolderNameKind /*kind*/) {
+  const int parent = DescriptorOfFolder(folder);
+  const CComponent component(name);
+  struct stat info;
+  if (parent < 0 || !component.ok() ||
+      fstatat(parent, component.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !ShareTableAllowsDelete(info.st_dev, info.st_ino)) {
+    return FALSE;
+  }
+  return unlinkat(parent, component.c_str(), 0) == 0 ? TRUE : FALSE;
+}
