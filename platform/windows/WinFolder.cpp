@@ -15,11 +15,15 @@
 #include <cwchar>
 #include <new>
 
+const size_t kFinalCapacity = 2 * MAX_PATH;
+
 struct FolderObject {
   HANDLE handle;
-  FolderObject* parent;    // held until this folder is closed
-  WCHAR path[MAX_PATH];    // the full name, for a system that renames by name
+  FolderObject* parent;         // held until this folder is closed
+  WCHAR path[MAX_PATH];         // the full name, for a system that renames by name
   size_t pathLength;
+  WCHAR final[kFinalCapacity];  // where the handle's folder is, as the system says
+  size_t finalLength;
 };
 
 namespace {
@@ -124,6 +128,34 @@ bool IsPlainFolder(HANDLE handle) {
          (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
+// The name of the folder a handle holds, as the system resolves it.
+bool FinalName(HANDLE handle, FolderObject* folder) {
+  const DWORD length = GetFinalPathNameByHandleW(handle, folder->final, kFinalCapacity,
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_NT);
+  if (length == 0 || length >= kFinalCapacity) {
+    return false;
+  }
+  folder->finalLength = length;
+  return true;
+}
+
+// Whether `child` is a folder right inside `parent`.  A system that opens
+// what a link leads to although asked not to (Wine) shows it here: the
+// folder opened lies elsewhere.
+bool IsDirectChild(const FolderObject* parent, const FolderObject* child) {
+  const size_t length = parent->finalLength;
+  if (child->finalLength <= length + 1 || child->final[length] != L'\\' ||
+      _wcsnicmp(child->final, parent->final, length) != 0) {
+    return false;
+  }
+  for (size_t i = length + 1; i < child->finalLength; ++i) {
+    if (child->final[i] == L'\\') {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool SameFile(HANDLE a, HANDLE b) {
   BY_HANDLE_FILE_INFORMATION first;
   BY_HANDLE_FILE_INFORMATION second;
@@ -206,7 +238,7 @@ HFOLDER FolderOpen(const char* path) {
   BY_HANDLE_FILE_INFORMATION info;
   FolderObject* folder = new (std::nothrow) FolderObject;
   if (folder == nullptr || !GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || !FinalName(handle, folder)) {
     delete folder;
     CloseHandle(handle);
     return nullptr;
@@ -239,7 +271,8 @@ HFOLDER FolderDescend(HFOLDER parent, const char* name, size_t length, BOOL crea
       OpenBelow(parent->handle, component, kFolderAccess, FILE_ATTRIBUTE_NORMAL, kFolderShare,
                 create ? FILE_OPEN_IF : FILE_OPEN, FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT,
                 &handle);
-  if (!NT_SUCCESS(status) || !IsPlainFolder(handle)) {
+  if (!NT_SUCCESS(status) || !IsPlainFolder(handle) || !FinalName(handle, child) ||
+      !IsDirectChild(parent, child)) {
     if (NT_SUCCESS(status)) {
       CloseHandle(handle);
     }
