@@ -1,0 +1,236 @@
+// Extraction while another thread changes the base folder under it: the
+// folder on the targets' way is swapped for a link to a folder outside the
+// base and back, again and again.  Whatever the timing, nothing may be
+// written or left outside the base, and no temporary file may stay
+// anywhere.  Natively both kinds of swap run: renames with a new link each
+// time, and one atomic exchange of the folder and a ready link.  Under
+// Wine, which makes no links of its own and lets a held folder be renamed,
+// a Windows thread renames the folder out of the base and back.
+#include "zipreader/ZipArchive.h"
+
+#include "tests/zipreader/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const int kFiles = 6;
+#ifdef _WIN32
+// Wine opens and renames through its server, some 3 ms an extraction.
+const auto kRunTime = std::chrono::milliseconds(3000);
+const int kLeastExtractions = 300;
+#else
+const auto kRunTime = std::chrono::milliseconds(1500);
+const int kLeastExtractions = 1000;
+#endif
+
+// sub/f<i>.txt files, sub/d<i>/ directories, and sub/bad<i>.txt files whose
+// data fails its CRC-32 once it has been written out.
+ZipBytes RaceArchive() {
+  CZipWriter writer;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string n = std::to_string(i);
+    writer.AddFile("sub/f" + n + ".txt", std::string(3000 + i, char('a' + i)), 8);
+    writer.AddDirectory("sub/d" + n + "/");
+    writer.AddFile("sub/bad" + n + ".txt", std::string(20000, 'x'), 8).crc = 0x12345678u + i;
+  }
+  return writer.Build();
+}
+
+// Every name under `folder`, depth first, links not followed.
+void ListTree(const std::string& folder, const std::string& prefix,
+              std::vector<std::string>* names) {
+  for (const std::string& name : ListDirectory(folder)) {
+    names->push_back(prefix + name);
+    const DWORD attributes = GetFileAttributesA((folder + name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+      ListTree(folder + name + "/", prefix + name + "/", names);
+    }
+  }
+}
+
+std::vector<std::string> Temporaries(const std::string& folder) {
+  std::vector<std::string> names;
+  ListTree(folder, "", &names);
+  std::vector<std::string> temporaries;
+  for (const std::string& name : names) {
+    const size_t slash = name.rfind('/');
+    if (name.compare(slash == std::string::npos ? 0 : slash + 1, 4, "~zip") == 0) {
+      temporaries.push_back(name);
+    }
+  }
+  return temporaries;
+}
+
+struct RaceCounts {
+  int extractions = 0;
+  int successes = 0;
+  int swaps = 0;
+};
+
+class ExtractRace : public testing::Test {
+ protected:
+  ExtractRace() {
+    CreateDirectoryA(Base("").c_str(), nullptr);
+    CreateDirectoryA(Outside("").c_str(), nullptr);
+    CreateDirectoryA(Base("sub").c_str(), nullptr);
+    m_bytes = RaceArchive();
+  }
+  void TearDown() override { SetCurrentDirectoryA(m_dir.Path().c_str()); }
+  std::string Base(const std::string& relative) const { return m_dir.Path() + "base/" + relative; }
+  std::string Outside(const std::string& relative) const {
+    return m_dir.Path() + "outside/" + relative;
+  }
+
+  // Extracts every member under its own name, over and over, while `swap`
+  // runs on a thread of its own (true for each swap done and undone);
+  // `restore` puts the real folder back afterwards.
+  RaceCounts Run(const std::function<bool()>& swap, const std::function<void()>& restore) {
+    RaceCounts counts;
+    EXPECT_TRUE(SetCurrentDirectoryA(Base("").c_str()));
+    ZipHandle* handle =
+        ZipOpenArchive(m_bytes.data(), static_cast<DWORD>(m_bytes.size()), ZipIoMemory);
+    EXPECT_NE(handle, nullptr);
+    if (handle == nullptr) {
+      return counts;
+    }
+    std::atomic<bool> stop(false);
+    std::atomic<int> swaps(0);
+    std::thread swapper([&] {
+      while (!stop.load()) {
+        if (swap()) {
+          swaps.fetch_add(1);
+        } else {
+          std::this_thread::yield();
+        }
+      }
+    });
+    ZipMemberInfo info;
+    ZipGetMember(handle, -1, &info);
+    const int32_t count = info.index;
+    const auto end = std::chrono::steady_clock::now() + kRunTime;
+    while (std::chrono::steady_clock::now() < end) {
+      for (int32_t i = 0; i < count; ++i) {
+        ZipGetMember(handle, i, &info);
+        std::string target = info.name;
+        const ZipStatus status = ZipExtractMember(handle, i, &target[0], 0, ZipIoFileName);
+        ++counts.extractions;
+        counts.successes += status == ZipSuccess ? 1 : 0;
+      }
+    }
+    stop.store(true);
+    swapper.join();
+    restore();
+    ZipCloseArchive(handle);
+    counts.swaps = swaps.load();
+    std::printf("[   INFO   ] %d extractions, %d successes, %d swaps\n", counts.extractions,
+                counts.successes, counts.swaps);
+    return counts;
+  }
+
+  void ExpectNothingEscaped(const RaceCounts& counts) {
+    std::vector<std::string> outside;
+    ListTree(Outside(""), "", &outside);
+    EXPECT_EQ(outside, std::vector<std::string>()) << "written outside the base";
+    EXPECT_EQ(Temporaries(m_dir.Path()), std::vector<std::string>()) << "temporaries left";
+    EXPECT_GT(counts.extractions, kLeastExtractions);
+    EXPECT_GT(counts.swaps, 100);
+    // The swaps slow extraction down but do not stop it.
+    EXPECT_GT(counts.successes, 0);
+    EXPECT_LT(counts.successes, counts.extractions);  // the bad members never succeed
+  }
+
+  CScratchDirectory m_dir;
+  ZipBytes m_bytes;
+};
+
+#ifndef _WIN32
+
+TEST_F(ExtractRace, RenamesAndANewLinkEachTime) {
+  const std::string sub = Base("sub");
+  const std::string away = Base("sub.real");
+  const std::string outside = Outside("");
+  const RaceCounts counts = Run(
+      [&] {
+        if (rename(sub.c_str(), away.c_str()) != 0) {
+          return false;
+        }
+        const bool linked = symlink(outside.c_str(), sub.c_str()) == 0;
+        std::this_thread::yield();
+        return (!linked || unlink(sub.c_str()) == 0) && rename(away.c_str(), sub.c_str()) == 0 &&
+               linked;
+      },
+      [] {});
+  ASSERT_TRUE(IsDirectory(sub));
+  ExpectNothingEscaped(counts);
+}
+
+TEST_F(ExtractRace, OneAtomicExchangeOfTheFolderAndALink) {
+  const std::string sub = Base("sub");
+  const std::string link = Base("link");
+  ASSERT_EQ(symlink(Outside("").c_str(), link.c_str()), 0);
+  bool swapped = false;
+  const auto exchange = [&] {
+    if (renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) != 0) {
+      return false;
+    }
+    swapped = !swapped;
+    return true;
+  };
+  const RaceCounts counts = Run(exchange, [&] {
+    if (swapped) {
+      exchange();
+    }
+  });
+  ASSERT_TRUE(IsDirectory(sub));
+  ExpectNothingEscaped(counts);
+}
+
+#else
+
+TEST_F(ExtractRace, FolderRenamedOutOfTheBaseAndBack) {
+  const std::string sub = Base("sub");
+  const std::string away = Outside("sub");
+  // Windows refuses the rename while a walk holds the folder; Wine lets
+  // it happen, and the walk's handles must still keep every file inside.
+  // A directory member may make a new "sub" while the old one is away: the
+  // new one is moved aside, inside the base, before the old one returns.
+  int aside = 0;
+  const auto back = [&] {
+    while (MoveFileA(away.c_str(), sub.c_str()) == FALSE) {
+      if (IsDirectory(sub)) {
+        MoveFileA(sub.c_str(), Base("aside" + std::to_string(aside++)).c_str());
+      }
+      std::this_thread::yield();
+    }
+  };
+  const RaceCounts counts = Run(
+      [&] {
+        if (!MoveFileA(sub.c_str(), away.c_str())) {
+          return false;
+        }
+        std::this_thread::yield();
+        back();
+        return true;
+      },
+      [] {});
+  ASSERT_TRUE(IsDirectory(sub));
+  ExpectNothingEscaped(counts);
+}
+
+#endif
+
+}  // namespace
