@@ -27,6 +27,7 @@
 namespace {
 
 const int kFiles = 6;
+const int kLeastSwaps = 200;
 #ifdef _WIN32
 // Wine opens and renames through its server, some 3 ms an extraction.
 const auto kRunTime = std::chrono::milliseconds(3000);
@@ -121,8 +122,15 @@ class ExtractRace : public testing::Test {
     ZipMemberInfo info;
     ZipGetMember(handle, -1, &info);
     const int32_t count = info.index;
-    const auto end = std::chrono::steady_clock::now() + kRunTime;
-    while (std::chrono::steady_clock::now() < end) {
+    // At least the run time, and on until a few hundred swaps have been
+    // done (a loaded machine gives the swapping thread little time), but
+    // never more than four times the run time.
+    const auto start = std::chrono::steady_clock::now();
+    const auto busy = [&] {
+      const auto spent = std::chrono::steady_clock::now() - start;
+      return spent < kRunTime || (swaps.load() < kLeastSwaps && spent < 4 * kRunTime);
+    };
+    while (busy()) {
       for (int32_t i = 0; i < count; ++i) {
         ZipGetMember(handle, i, &info);
         std::string target = info.name;
@@ -147,7 +155,7 @@ class ExtractRace : public testing::Test {
     EXPECT_EQ(outside, std::vector<std::string>()) << "written outside the base";
     EXPECT_EQ(Temporaries(m_dir.Path()), std::vector<std::string>()) << "temporaries left";
     EXPECT_GT(counts.extractions, kLeastExtractions);
-    EXPECT_GT(counts.swaps, 100);
+    EXPECT_GE(counts.swaps, kLeastSwaps);
     // The swaps slow extraction down but do not stop it.
     EXPECT_GT(counts.successes, 0);
     EXPECT_LT(counts.successes, counts.extractions);  // the bad members never succeed
