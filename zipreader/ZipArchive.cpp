@@ -49,6 +49,12 @@ ZipStatus ZipExtractMember(ZipHandle* handle, int32_t index, void* target, DWORD
   return status != ZipSuccess ? status : handle->archive->Extract(index, target, length, kind);
 }
 
+ZipStatus ZipGetMemberName(ZipHandle* handle, int32_t index, char* name, DWORD capacity,
+                           BOOL* utf8) {
+  const ZipStatus status = CheckHandle(handle);
+  return status != ZipSuccess ? status : handle->archive->GetMemberName(index, name, capacity, utf8);
+}
+
 ZipStatus ZipCloseArchive(ZipHandle* handle) {
   const ZipStatus status = CheckHandle(handle);
   if (status != ZipSuccess) {

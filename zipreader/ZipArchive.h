@@ -118,14 +118,28 @@ ZipStatus ZipGetMember(ZipHandle* handle, int32_t index, ZipMemberInfo* info);
 //     its first byte.
 //   ZipIoHandle: an OS file handle the caller owns and keeps open; the member
 //     is written at its position.  A directory member writes nothing.
-//   ZipIoFileName: a zero-terminated ANSI file name.  A relative name that
+//   ZipIoFileName: a zero-terminated file name, in the ANSI code page, or in
+//     UTF-8 for a member whose name is UTF-8 (see ZipGetMemberName): a
+//     target of such a member that is well-formed UTF-8 is read as UTF-8
+//     (on Windows the file is made through the wide calls, under its real
+//     name), and a target equal to the stored name of a member with a
+//     Unicode Path field is made under that field's name; a directory
+//     member is made under its name read the same way.  On Windows base
+//     path and target together must fit in MAX_PATH (260) bytes, as the
+//     ANSI calls require; on Linux a walk by descriptors takes what the file
+//     system takes, up to 4096 bytes in all.  A relative name that
 //     passes ZipIsContainedPath counts from the base directory (the current
 //     directory at the time the archive was opened), and its directory part
 //     is created there first, one component at a time; any other name is
 //     taken as it stands and no directory is created for it.  The member is
 //     written to a new temporary file beside the target, which replaces the
 //     target only when the member is whole and its CRC-32 matches; on any
-//     failure the target is left as it was.  The file kept has the member's
+//     failure the target is left as it was and the temporary file removed.
+//     Every folder on the way is opened below the one above it and checked
+//     through the handle that is then used (on Windows held, so that it
+//     cannot be renamed, until the file is in place): a folder renamed or
+//     swapped for a link meanwhile makes the member fail as a refused
+//     target does, and nothing is written outside the base directory.  The file kept has the member's
 //     attributes and times.  Nothing is written through a link: an existing
 //     directory component that is a symbolic link or reparse point refuses
 //     the target, and so does a target name that is one, a directory, a
@@ -154,6 +168,25 @@ ZipStatus ZipGetMember(ZipHandle* handle, int32_t index, ZipMemberInfo* info);
 //   ZipReadError          handle/file: as for ZipGetMember; nothing was created.
 ZipStatus ZipExtractMember(ZipHandle* handle, int32_t index, void* target, DWORD length,
                            ZipIoKind kind);
+
+// Gives member `index`'s whole name (ZipMemberInfo::name keeps at most 259
+// bytes of it) in `name`, zero-terminated, and in *utf8 whether it is
+// UTF-8: TRUE when the archive marks it so (bit 11 of its general-purpose
+// flags, as Python's zipfile, jar and 7-Zip write it) and it is well-formed
+// UTF-8, or when it carries an Info-ZIP Unicode Path field (0x7075) whose
+// CRC-32 matches the stored name, whose UTF-8 name is then the one given;
+// FALSE for a name in the archive's own 8-bit code page.  A name that holds
+// a zero byte ends there.  A name is at most 65535 bytes, so a buffer of
+// 65536 bytes always suffices.  Ends a member left open like ZipGetMember.
+// Returns
+//   ZipSuccess            *name and *utf8 filled;
+//   ZipInvalidArgument    null handle, name or utf8, index out of range, or
+//                         `capacity` too small for the name and its terminator;
+//   ZipNotArchiveHandle   the handle's tag is not 1;
+//   ZipMemberDamaged      the member's central header cannot be reached or read.
+// On every failure *name and *utf8 are left as they were.
+ZipStatus ZipGetMemberName(ZipHandle* handle, int32_t index, char* name, DWORD capacity,
+                           BOOL* utf8);
 
 // True when `path`, joined to a base directory, names something under it:
 // it is relative (does not start with '/' or '\'), holds no ':' (drive

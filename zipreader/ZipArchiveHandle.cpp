@@ -1,6 +1,7 @@
 #include "zipreader/ZipArchiveHandle.h"
 
 #include "zipreader/ZipMemberInfo.h"
+#include "zipreader/ZipMemberName.h"
 #include "zipreader/ZipMemberReader.h"
 
 #include <cstring>
@@ -70,6 +71,32 @@ ZipStatus ZipArchive::GetMember(int32_t index, ZipMemberInfo* info) {
   }
   cachedIndex = cachedInfo.index;
   CopyMemberInfo(info, cachedInfo);
+  return ZipSuccess;
+}
+
+ZipStatus ZipArchive::GetMemberName(int32_t index, char* name, DWORD capacity, BOOL* utf8) {
+  if (state == nullptr || name == nullptr || utf8 == nullptr || index < 0 ||
+      DWORD(index) >= state->memberCount) {
+    return ZipInvalidArgument;
+  }
+  EndOpenMember();
+  ZipNames names;
+  if (!PositionOnMember(state, index) || !FindMemberNames(state, &names)) {
+    return ZipMemberDamaged;
+  }
+  const bool unicode = names.unicode != nullptr;
+  const char* bytes = unicode ? names.unicode : names.stored;
+  DWORD length = unicode ? names.unicodeLength : names.storedLength;
+  const void* zero = std::memchr(bytes, '\0', length);
+  if (zero != nullptr) {
+    length = static_cast<DWORD>(static_cast<const char*>(zero) - bytes);
+  }
+  if (length >= capacity) {
+    return ZipInvalidArgument;
+  }
+  std::memcpy(name, bytes, length);
+  name[length] = '\0';
+  *utf8 = unicode || (names.storedIsUtf8 && IsUtf8(bytes, length)) ? TRUE : FALSE;
   return ZipSuccess;
 }
 

@@ -11,6 +11,7 @@ class ZipArchive {
  public:
   ZipStatus Open(const void* source, DWORD length, int32_t kind);
   ZipStatus GetMember(int32_t index, ZipMemberInfo* info);
+  ZipStatus GetMemberName(int32_t index, char* name, DWORD capacity, BOOL* utf8);
   ZipStatus Extract(int32_t index, void* target, DWORD length, int32_t kind);
   ZipStatus Close();
 
