@@ -13,7 +13,11 @@
 #include "zipreader/ZipArchive.h"
 
 // How FindFirst matches names against its pattern, regardless of case; any
-// other value behaves as FindPrefix.
+// other value behaves as FindPrefix.  Names and pattern are compared as the
+// stored bytes, with the ANSI code page's multibyte rules: case is folded
+// for ASCII letters (and, on Windows, for the code page's own letters), so
+// a UTF-8 name (see ZipGetMemberName) matches a UTF-8 pattern byte for
+// byte, its non-ASCII letters in the case given.
 enum ZipFindMode {
   FindPrefix = 0,    // the name begins with the pattern
   FindSuffix = 1,    // the name ends with the pattern
