@@ -198,17 +198,20 @@ TEST_F(PackCreate, FollowsAnInputThatIsALinkToAFolder) {
             Names(Listing(Options("", {"shortcut"}))));
 }
 
+// A cycle is named as one; a link that points nowhere, or only to itself,
+// gives the system's reason, as any unreadable input does.
 TEST_F(PackCreateRefuses, LinksThatLeadBackOrNowhere) {
   const struct {
     const char* link;
     const char* target;
     const char* message;
+    const char* holder;  // for a cycle, the folder it leads back to
   } cases[] = {
-      {"site/docs/up", "..", "site/docs/up: a link back to "},    // to a folder above
-      {"site/docs/self", ".", "site/docs/self: a link back to "},  // to its own folder
-      {"site/docs/round", "../../site", "site/docs/round: a link back to "},
-      {"site/gone", "nowhere", "site/gone: No such file or directory"},  // dangling
-      {"site/loop", "loop", "site/loop: Too many levels of symbolic links"},
+      {"site/docs/up", "..", "site/docs/up: leads back to ", "site"},
+      {"site/docs/self", ".", "site/docs/self: leads back to ", "site/docs"},
+      {"site/docs/round", "../../site", "site/docs/round: leads back to ", "site"},
+      {"site/gone", "nowhere", "site/gone: No such file or directory", nullptr},  // dangling
+      {"site/loop", "loop", "site/loop: Too many levels of symbolic links", nullptr},
   };
   for (const auto& c : cases) {
     CPackScratch files;
@@ -219,6 +222,9 @@ TEST_F(PackCreateRefuses, LinksThatLeadBackOrNowhere) {
     options.inputs = {files.At("site")};
     const std::string error = Error(options);
     EXPECT_NE(std::string::npos, error.find(c.message)) << c.link << " gave: " << error;
+    if (c.holder != nullptr) {
+      EXPECT_NE(std::string::npos, error.find(files.At(c.holder) + " (a cycle of links)")) << error;
+    }
     EXPECT_EQ(std::string::npos, error.find('\n')) << error;
   }
 }

@@ -41,7 +41,7 @@ bool Walk(const fs::path& folder, FolderChain& chain, std::vector<std::string>& 
       continue;
     }
     if (const Folder* holder = Holding(chain, info)) {
-      error = path + ": a link back to " + holder->path + ", which holds it";
+      error = path + ": leads back to " + holder->path + " (a cycle of links)";
       return false;
     }
     chain.push_back({info.st_dev, info.st_ino, path});

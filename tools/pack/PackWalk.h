@@ -10,5 +10,4 @@
 // nowhere is listed like any other path, for its reader to refuse.  FALSE,
 // with `error` as "<path>: <reason>", when a folder cannot be read or a link
 // leads back to a folder that holds it (a cycle, which would never end).
-bool PackListFolder(const std::string& folder, std::vector<std::string>& paths,
-                    std::string& error);
+bool PackListFolder(const std::string& folder, std::vector<std::string>& paths, std::string& error);
