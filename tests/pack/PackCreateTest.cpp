@@ -150,8 +150,11 @@ TEST_F(PackCreateRefuses, AFileNameThatIsNotUtf8OrHoldsAControlCharacter) {
     const char* file;
     const char* message;
   } cases[] = {
-      {"caf\xE9.txt", "the member name \"caf\xE9.txt\" is not valid UTF-8 at byte 4"},  // Latin-1
-      {"tab\there.txt", "the member name \"tab\there.txt\" holds the control character U+0009"},
+      {"caf\xE9.txt",
+       "/site/caf\\xE9.txt: the member name \"caf\\xE9.txt\" is not valid UTF-8 at byte 4"},  // Latin-1
+      {"line\nbreak.txt",
+       "the member name \"line\\x0Abreak.txt\" holds the control character U+000A"},
+      {"tab\there.txt", "the member name \"tab\\x09here.txt\" holds the control character U+0009"},
       {"c1\xC2\x85.txt", "holds the control character U+0085"},
       {"back\\slash.txt", "holds '\\'"},
   };
@@ -163,6 +166,7 @@ TEST_F(PackCreateRefuses, AFileNameThatIsNotUtf8OrHoldsAControlCharacter) {
     options.inputs = {files.At("site")};
     const std::string error = Error(options);
     EXPECT_NE(std::string::npos, error.find(c.message)) << error;
+    EXPECT_EQ(std::string::npos, error.find('\n')) << error;
   }
 }
 
@@ -212,6 +216,7 @@ TEST_F(PackCreateRefuses, LinksThatLeadBackOrNowhere) {
       {"site/docs/round", "../../site", "site/docs/round: leads back to ", "site"},
       {"site/gone", "nowhere", "site/gone: No such file or directory", nullptr},  // dangling
       {"site/loop", "loop", "site/loop: Too many levels of symbolic links", nullptr},
+      {"site/new\nline", "nowhere", "site/new\\x0Aline: No such file or directory", nullptr},
   };
   for (const auto& c : cases) {
     CPackScratch files;

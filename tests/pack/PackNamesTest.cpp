@@ -71,6 +71,26 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"\xF5\x80\x80\x80", "is not valid UTF-8"},       // lead above F4
                       NameCase{"\xFF", "is not valid UTF-8"}));
 
+// A refused name is shown in its message on one line, readable where it
+// is UTF-8.
+TEST(MemberNames, AreShownWithControlCharactersAndStrayBytesEscaped) {
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"plain/name.txt", "plain/name.txt"},
+      {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+      {"a\nb\tc\x7F", "a\\x0Ab\\x09c\\x7F"},
+      {"c1\xC2\x85", "c1\\xC2\\x85"},
+      {"caf\xE9", "caf\\xE9"},
+      {"\xE6\x97/x", "\\xE6\\x97/x"},
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.shown, PackShownName(c.name));
+  }
+}
+
 TEST(MemberNames, AreMarkedAsUtf8OnlyWhenTheyHoldMoreThanAscii) {
   CZipWriter writer;
   writer.AddFile("plain.txt", "x");

@@ -140,7 +140,7 @@ TEST_F(PackUtf8Names, AreRefusedInAMemberTableWhenNotUtf8) {
   CZipWriter writer;
   std::string error;
   EXPECT_FALSE(PackAddTable(m_files.At("site/table.txt"), m_files.At("site"), writer, error));
-  EXPECT_NE(std::string::npos, error.find("table.txt:1: the member name \"caf\xE9.txt\" is not "
+  EXPECT_NE(std::string::npos, error.find("table.txt:1: the member name \"caf\\xE9.txt\" is not "
                                           "valid UTF-8 at byte 4"))
       << error;
 }

@@ -58,7 +58,8 @@ bool MemberName(const fs::path& path, const fs::path& base, bool directory, std:
   }
   const std::string problem = PackNameProblem(name);
   if (!problem.empty()) {
-    error = path.string() + ": the member name \"" + name + "\" " + problem;
+    error = PackShownName(path.string()) + ": the member name \"" + PackShownName(name) + "\" " +
+            problem;
     return false;
   }
   return true;

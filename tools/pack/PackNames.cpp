@@ -81,6 +81,14 @@ std::string CharactersProblem(const std::string& name) {
   return "";
 }
 
+void AppendEscaped(std::string& shown, const std::string& text, size_t at, size_t length) {
+  for (size_t i = at; i < at + length; ++i) {
+    char escape[8];
+    std::snprintf(escape, sizeof(escape), "\\x%02X", static_cast<unsigned char>(text[i]));
+    shown += escape;
+  }
+}
+
 bool HasNonAscii(const std::string& name) {
   for (char c : name) {
     if (static_cast<unsigned char>(c) > 0x7F) {
@@ -131,6 +139,26 @@ std::string PackNameProblem(const std::string& name) {
     start = slash + 1;
   }
   return "";
+}
+
+std::string PackShownName(const std::string& name) {
+  std::string shown;
+  for (size_t at = 0; at < name.size();) {
+    uint32_t code = 0;
+    const size_t length = DecodeUtf8(name, at, code);
+    if (length == 0) {
+      AppendEscaped(shown, name, at, 1);
+      ++at;
+      continue;
+    }
+    if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+      AppendEscaped(shown, name, at, length);
+    } else {
+      shown.append(name, at, length);
+    }
+    at += length;
+  }
+  return shown;
 }
 
 void PackMarkUtf8Names(CZipWriter& writer) {

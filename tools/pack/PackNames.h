@@ -14,6 +14,10 @@
 // engine's 259 bytes.  A directory's name ends in '/'.
 std::string PackNameProblem(const std::string& name);
 
+// `name` as a message shows it on one line: control characters and bytes
+// that are not UTF-8 as "\xNN", every other character as it is.
+std::string PackShownName(const std::string& name);
+
 // Marks every member whose name holds a byte above 0x7F as a UTF-8 name
 // (bit 11 of the general purpose flags, in both headers).  Names of ASCII
 // alone are left unmarked, so that their archives keep the bytes they had

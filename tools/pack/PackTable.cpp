@@ -97,7 +97,7 @@ bool MemberLine(const std::string& kind, std::istringstream& fields, CZipWriter&
   }
   const std::string problem = name.empty() ? "is missing" : PackNameProblem(name);
   if (!problem.empty() || directory != (name.back() == '/')) {
-    error = state.where + ": the member name \"" + name + "\" " +
+    error = state.where + ": the member name \"" + PackShownName(name) + "\" " +
             (problem.empty() ? "must end in '/' for a folder only" : problem);
     return false;
   }

@@ -1,6 +1,7 @@
 #include "tools/pack/PackWalk.h"
 
 #include "tools/pack/PackFiles.h"
+#include "tools/pack/PackNames.h"
 
 #include <sys/stat.h>
 
@@ -41,7 +42,8 @@ bool Walk(const fs::path& folder, FolderChain& chain, std::vector<std::string>& 
       continue;
     }
     if (const Folder* holder = Holding(chain, info)) {
-      error = path + ": leads back to " + holder->path + " (a cycle of links)";
+      error = PackShownName(path) + ": leads back to " + PackShownName(holder->path) +
+              " (a cycle of links)";
       return false;
     }
     chain.push_back({info.st_dev, info.st_ino, path});
@@ -52,7 +54,7 @@ bool Walk(const fs::path& folder, FolderChain& chain, std::vector<std::string>& 
     }
   }
   if (failure) {
-    error = folder.string() + ": " + failure.message();
+    error = PackShownName(folder.string()) + ": " + failure.message();
     return false;
   }
   return true;
