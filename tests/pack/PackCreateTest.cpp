@@ -143,15 +143,95 @@ TEST_F(PackCreateRefuses, APathOutsideTheBase) {
   EXPECT_NE(std::string::npos, error.find("index.txt: lies outside the base folder")) << error;
 }
 
-TEST_F(PackCreateRefuses, ANameThatIsNotPrintableAscii) {
-  m_files.Write("site/caf\xC3\xA9.txt", "x", kModified);
-  const std::string error = Error(Options("site", {"site"}));
-  EXPECT_NE(std::string::npos, error.find("is not printable ASCII")) << error;
+// Linux file names are bytes: a file may bear a name no reader would take
+// back as it was written.
+TEST_F(PackCreateRefuses, AFileNameThatIsNotUtf8OrHoldsAControlCharacter) {
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"caf\xE9.txt",
+       "/site/caf\\xE9.txt: the member name \"caf\\xE9.txt\" is not valid UTF-8 at byte 4"},  // Latin-1
+      {"line\nbreak.txt",
+       "the member name \"line\\x0Abreak.txt\" holds the control character U+000A"},
+      {"tab\there.txt", "the member name \"tab\\x09here.txt\" holds the control character U+0009"},
+      {"c1\xC2\x85.txt", "holds the control character U+0085"},
+      {"back\\slash.txt", "holds '\\'"},
+  };
+  for (const auto& c : cases) {
+    CPackScratch files;
+    files.Write(std::string("site/") + c.file, "x", kModified);
+    PackCreateOptions options;
+    options.base = files.At("site");
+    options.inputs = {files.At("site")};
+    const std::string error = Error(options);
+    EXPECT_NE(std::string::npos, error.find(c.message)) << error;
+    EXPECT_EQ(std::string::npos, error.find('\n')) << error;
+  }
 }
 
 TEST_F(PackCreateRefuses, AMissingInputNamingIt) {
   const std::string error = Error(Options("site", {"site/missing.txt"}));
   EXPECT_NE(std::string::npos, error.find("missing.txt: No such file or directory")) << error;
+}
+
+// Links are followed as the user sees them: the folder a link points to is
+// packed with all it holds, under the link's name.
+TEST_F(PackCreate, FollowsLinksToFilesAndToFolders) {
+  m_files.Write("elsewhere/a.txt", "in a", kModified);
+  m_files.Write("elsewhere/deeper/b.txt", "in b", kModified);
+  m_files.Link("site/linked", "../elsewhere");
+  m_files.Link("site/alias.txt", "index.txt");
+  m_files.Link("site/docs/again", "../linked/deeper");
+  const auto members = Listing(Options("site", {"site"}));
+  EXPECT_EQ((std::vector<std::string>{"alias.txt", "docs/", "docs/again/", "docs/again/b.txt",
+                                      "docs/guide.txt", "empty.txt", "index.txt", "linked/",
+                                      "linked/a.txt", "linked/deeper/", "linked/deeper/b.txt"}),
+            Names(members));
+  ZipBytes content;
+  std::string error;
+  ASSERT_TRUE(m_reader.Unzip(members[3], content, error)) << error;
+  EXPECT_EQ("in b", std::string(content.begin(), content.end()));
+  ASSERT_TRUE(m_reader.Unzip(members[0], content, error)) << error;
+  EXPECT_EQ("hello, hello, hello, hello\n", std::string(content.begin(), content.end()));
+}
+
+TEST_F(PackCreate, FollowsAnInputThatIsALinkToAFolder) {
+  m_files.Link("shortcut", "site/docs");
+  EXPECT_EQ((std::vector<std::string>{"shortcut/", "shortcut/guide.txt"}),
+            Names(Listing(Options("", {"shortcut"}))));
+}
+
+// A cycle is named as one; a link that points nowhere, or only to itself,
+// gives the system's reason, as any unreadable input does.
+TEST_F(PackCreateRefuses, LinksThatLeadBackOrNowhere) {
+  const struct {
+    const char* link;
+    const char* target;
+    const char* message;
+    const char* holder;  // for a cycle, the folder it leads back to
+  } cases[] = {
+      {"site/docs/up", "..", "site/docs/up: leads back to ", "site"},
+      {"site/docs/self", ".", "site/docs/self: leads back to ", "site/docs"},
+      {"site/docs/round", "../../site", "site/docs/round: leads back to ", "site"},
+      {"site/gone", "nowhere", "site/gone: No such file or directory", nullptr},  // dangling
+      {"site/loop", "loop", "site/loop: Too many levels of symbolic links", nullptr},
+      {"site/new\nline", "nowhere", "site/new\\x0Aline: No such file or directory", nullptr},
+  };
+  for (const auto& c : cases) {
+    CPackScratch files;
+    files.Write("site/docs/guide.txt", "read me", kModified);
+    files.Link(c.link, c.target);
+    PackCreateOptions options;
+    options.base = files.At("site");
+    options.inputs = {files.At("site")};
+    const std::string error = Error(options);
+    EXPECT_NE(std::string::npos, error.find(c.message)) << c.link << " gave: " << error;
+    if (c.holder != nullptr) {
+      EXPECT_NE(std::string::npos, error.find(files.At(c.holder) + " (a cycle of links)")) << error;
+    }
+    EXPECT_EQ(std::string::npos, error.find('\n')) << error;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cstdlib>
@@ -45,6 +46,11 @@ void CPackScratch::Write(const std::string& relative, const std::string& text, t
 void CPackScratch::MakeFolder(const std::string& relative, time_t modified) {
   fs::create_directories(At(relative));
   SetTime(At(relative), modified);
+}
+
+void CPackScratch::Link(const std::string& relative, const std::string& target) {
+  fs::create_directories(fs::path(At(relative)).parent_path());
+  ASSERT_EQ(0, symlink(target.c_str(), At(relative).c_str())) << relative;
 }
 
 std::string PackReadText(const std::string& path) {

@@ -19,6 +19,9 @@ class CPackScratch {
   // Writes a file (making its folders) and gives it `modified` as its time.
   void Write(const std::string& relative, const std::string& text, time_t modified);
   void MakeFolder(const std::string& relative, time_t modified);
+  // A symbolic link at `relative` whose text is `target` (relative to the
+  // link's folder, or absolute).
+  void Link(const std::string& relative, const std::string& target);
 
  private:
   std::string m_path;

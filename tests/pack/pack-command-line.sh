@@ -78,11 +78,48 @@ expect_error "nope.txt: No such file or directory" "$pack" list site.enc --passp
 expect_error "lies outside the base folder" "$pack" create out.zip --base site/docs site/index.txt
 expect_error "missing: No such file or directory" "$pack" create out.zip --base site site/missing
 
+# Links: a link to a folder packs what the folder holds; a link back to a
+# folder above, and one that points nowhere, are refused.
+mkdir -p elsewhere links && printf 'linked\n' >elsewhere/a.txt && ln -s ../elsewhere links/to-folder
+expect_status 0 "$pack" create links.zip --base links links
+expect_status 0 "$pack" list links.zip
+grep -q '  file .*  to-folder/a.txt$' out || fail "a link to a folder lost its files: $(cat out)"
+ln -s .. elsewhere/up
+expect_error "(a cycle of links)" "$pack" create out.zip --base links links
+rm elsewhere/up && ln -s nowhere links/gone
+expect_error "links/gone: No such file or directory" "$pack" create out.zip --base links links
+rm links/gone
+
+# Names in any language: written as UTF-8, listed and extracted as stored.
+cafe=$(printf 'caf\303\251.txt')
+japanese=$(printf '\346\227\245\346\234\254\350\252\236')
+file=$(printf '\343\203\225\343\202\241\343\202\244\343\203\253.txt')
+mkdir -p "names/$japanese" && printf 'un caf\303\251\n' >"names/$cafe" &&
+  printf 'hello\n' >"names/$japanese/$file"
+expect_status 0 "$pack" create names.zip --base names names
+expect_status 0 "$pack" list names.zip
+grep -qF "  $cafe" out || fail "list lacks $cafe: $(cat out)"
+grep -qF "  $japanese/$file" out || fail "list lacks $japanese/$file: $(cat out)"
+expect_status 0 "$pack" extract names.zip names-out
+cmp -s "names-out/$cafe" "names/$cafe" || fail "extract: $cafe differs"
+cmp -s "names-out/$japanese/$file" "names/$japanese/$file" || fail "extract: $japanese/$file differs"
+latin1=$(printf 'caf\351.txt')
+printf 'x' >"names/$latin1"
+expect_error "is not valid UTF-8 at byte 4" "$pack" create out.zip --base names names
+rm "names/$latin1"
+
 if command -v python3 >/dev/null 2>&1; then
   python3 -m zipfile -t site.zip >/dev/null 2>&1 || fail "python3 -m zipfile -t site.zip"
   python3 -m zipfile -l site.zip >zipfile-listing.txt 2>&1 || fail "python3 -m zipfile -l"
   grep -q 'docs/guide.txt' zipfile-listing.txt || fail "zipfile lists no docs/guide.txt"
   python3 -m zipfile -t back.zip >/dev/null 2>&1 || fail "python3 -m zipfile -t back.zip"
+  # zipfile takes a name as UTF-8 only when bit 11 says so (else as CP437).
+  python3 - names.zip "$cafe" "$japanese/$file" <<'PYTHON' || fail "zipfile reads other names"
+import os, sys, zipfile
+want = [os.fsdecode(os.fsencode(name)) for name in sys.argv[2:]]
+names = [i.filename for i in zipfile.ZipFile(sys.argv[1]).infolist() if not i.is_dir()]
+sys.exit(0 if sorted(names) == sorted(want) else "zipfile lists %r" % names)
+PYTHON
 else
   echo "python3 not installed: zipfile checks skipped"
 fi
@@ -90,6 +127,8 @@ if command -v unzip >/dev/null 2>&1; then
   unzip -t site.zip >/dev/null 2>&1 || fail "unzip -t site.zip"
   unzip -q site.zip -d by-unzip && cmp -s by-unzip/docs/guide.txt site/docs/guide.txt ||
     fail "unzip did not give docs/guide.txt back"
+  unzip -q names.zip -d names-by-unzip && cmp -s "names-by-unzip/$japanese/$file" \
+    "names/$japanese/$file" || fail "unzip did not give $japanese/$file back"
 else
   echo "unzip not installed: Info-ZIP checks skipped"
 fi

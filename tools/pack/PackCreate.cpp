@@ -2,6 +2,7 @@
 
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackNames.h"
+#include "tools/pack/PackWalk.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
-#include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -57,7 +58,8 @@ bool MemberName(const fs::path& path, const fs::path& base, bool directory, std:
   }
   const std::string problem = PackNameProblem(name);
   if (!problem.empty()) {
-    error = path.string() + ": the member name \"" + name + "\" " + problem;
+    error = PackShownName(path.string()) + ": the member name \"" + PackShownName(name) + "\" " +
+            problem;
     return false;
   }
   return true;
@@ -78,16 +80,14 @@ bool AddPath(const fs::path& path, const fs::path& base, PackSources& sources, s
 
 bool AddFolder(const fs::path& folder, const fs::path& base, PackSources& sources,
                std::string& error) {
-  std::error_code failure;
-  fs::recursive_directory_iterator walk(folder, failure);
-  for (; !failure && walk != fs::recursive_directory_iterator(); walk.increment(failure)) {
-    if (!AddPath(walk->path().lexically_normal(), base, sources, error)) {
+  std::vector<std::string> paths;
+  if (!PackListFolder(folder.string(), paths, error)) {
+    return false;
+  }
+  for (const std::string& path : paths) {
+    if (!AddPath(fs::path(path).lexically_normal(), base, sources, error)) {
       return false;
     }
-  }
-  if (failure) {
-    error = folder.string() + ": " + failure.message();
-    return false;
   }
   return true;
 }
@@ -146,5 +146,6 @@ bool PackAddInputs(const PackCreateOptions& options, CZipWriter& writer, std::st
       return false;
     }
   }
+  PackMarkUtf8Names(writer);
   return true;
 }

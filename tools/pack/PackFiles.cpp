@@ -1,5 +1,7 @@
 #include "tools/pack/PackFiles.h"
 
+#include "tools/pack/PackNames.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +45,9 @@ bool WriteAll(int fd, const ZipBytes& bytes) {
 
 }  // namespace
 
-std::string PackSystemError(const std::string& path) { return path + ": " + std::strerror(errno); }
+std::string PackSystemError(const std::string& path) {
+  return PackShownName(path) + ": " + std::strerror(errno);
+}
 
 bool PackReadFile(const std::string& path, ZipBytes& bytes, std::string& error) {
   bytes.clear();

@@ -12,5 +12,5 @@ bool PackReadFile(const std::string& path, ZipBytes& bytes, std::string& error);
 // the file is readable by its owner only.
 bool PackWriteFile(const std::string& path, const ZipBytes& bytes, std::string& error,
                    bool privateMode = false);
-// "<path>: <reason of errno>".
+// "<path>: <reason of errno>", the path shown on one line (PackShownName).
 std::string PackSystemError(const std::string& path);

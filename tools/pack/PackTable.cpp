@@ -97,7 +97,7 @@ bool MemberLine(const std::string& kind, std::istringstream& fields, CZipWriter&
   }
   const std::string problem = name.empty() ? "is missing" : PackNameProblem(name);
   if (!problem.empty() || directory != (name.back() == '/')) {
-    error = state.where + ": the member name \"" + name + "\" " +
+    error = state.where + ": the member name \"" + PackShownName(name) + "\" " +
             (problem.empty() ? "must end in '/' for a folder only" : problem);
     return false;
   }
@@ -141,10 +141,15 @@ bool PackAddTable(const std::string& tablePath, const std::string& sourceDir, CZ
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
+    // A UTF-8 table saved by a Windows editor may open with a byte order mark.
+    if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+      line.erase(0, 3);
+    }
     state.where = tablePath + ":" + std::to_string(number);
     if (!TableLine(line, writer, state, error)) {
       return false;
     }
   }
+  PackMarkUtf8Names(writer);
   return true;
 }

@@ -13,8 +13,11 @@ resources: CEmbeddedZip reads an archive, CEncryptedEmbeddedFile deciphers one.
       of their own.  Each member carries its file's modification time, in the
       DOS fields (UTC) and in an extended timestamp.  Files are deflated
       (--deflate, the default) or stored (--store); empty files are stored.
-      The same files give the same bytes.  Refused: a path outside the base,
-      and a name that is not printable ASCII or holds '\' or ':'.
+      Symbolic links are followed, to folders as to files.  Names are
+      written as UTF-8, marked as such when they are not plain ASCII.  The
+      same files give the same bytes.  Refused: a path outside the base, a
+      link that points nowhere or leads back to a folder that holds it, and a
+      name that is not UTF-8 or holds a control character, '\' or ':'.
 
   create <out.zip> --table <members.txt> [--base <dir>]
       Writes the members listed in the table, in its order, their bytes read
@@ -26,7 +29,9 @@ resources: CEmbeddedZip reads an archive, CEncryptedEmbeddedFile deciphers one.
         dir      -          docs/       a folder member
         stored   a.txt      docs/a.txt  a file member, stored
         deflated a.txt      docs/b.txt  a file member, deflated
-      Without a time line members take their files' times, as above.
+      Without a time line members take their files' times, as above.  The
+      table is UTF-8 (a byte order mark is skipped); names follow the rules
+      above.
 
   encrypt <in> <out> <pass phrase option>
       Pads <in> with zero bytes to whole 8-byte blocks and enciphers each

@@ -16,6 +16,10 @@
 
 typedef std::vector<unsigned char> ZipBytes;
 
+// Bit 11 of the general purpose flag: the member's name and comment are
+// UTF-8.  Without it readers take the name in a code page of their own.
+const uint16_t kZipUtf8NameFlag = 0x0800;
+
 // One member.  Fields without a fault knob are written as given; the
 // optional fields, when set, replace what the writer would compute.
 struct ZipWriterMember {

@@ -1,10 +1,12 @@
 // Exits 0 when the resources embedded from the subdirectory are all there:
-// two plain ones (named by a relative and an absolute path) and a stored
-// archive whose members are named relative to that directory.
+// two plain ones (named by a relative and an absolute path), a stored
+// archive whose members are named relative to that directory, and an
+// archive of a folder whose names are not ASCII.
 #include "embedded/EmbeddedFile.h"
 #include "embedded/EmbeddedZip.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -41,11 +43,49 @@ bool ArchiveHolds(const char* name, const char* first, const char* second) {
   return true;
 }
 
+// Members named in UTF-8, packed from a folder of such names: the names as
+// stored, sorted by their bytes, and each file's bytes.
+bool NamesHold(const char* name) {
+  const std::string cafe = "caf\xC3\xA9.txt";
+  const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
+  const std::string file = "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.txt";
+  const struct {
+    std::string name;
+    std::string content;
+  } expected[] = {
+      {cafe, "un " + cafe},
+      {japanese + "/", ""},
+      {japanese + "/" + file, file + " in " + japanese},
+  };
+  CEmbeddedZip zip;
+  if (!zip.Open(NULL, name, "ARCHIVE") || zip.GetMemberCount() != 3) {
+    std::printf("%s: not an archive of three members\n", name);
+    return false;
+  }
+  for (int index = 0; index < 3; ++index) {
+    ZipMemberInfo info;
+    if (!zip.GetMemberInfo(index, &info) || info.name != expected[index].name) {
+      std::printf("%s: member %d is not %s\n", name, index, expected[index].name.c_str());
+      return false;
+    }
+    BYTE* bytes = expected[index].content.empty() ? NULL : zip.UnzipMember(index);
+    const std::string content =
+        bytes == NULL ? "" : std::string(reinterpret_cast<char*>(bytes), info.uncompressedSize);
+    free(bytes);
+    if (content != expected[index].content) {
+      std::printf("%s: %s holds \"%s\"\n", name, info.name, content.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main() {
   const bool one = Holds("ONE", "TEXT", "one");
   const bool two = Holds("TWO", "TEXT", "two!");
   const bool packed = ArchiveHolds("PACKED", "data/one.txt", "data/two.txt");
-  return one && two && packed ? 0 : 1;
+  const bool names = NamesHold("NAMES");
+  return one && two && packed && names ? 0 : 1;
 }
