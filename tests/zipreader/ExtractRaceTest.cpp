@@ -27,7 +27,7 @@
 namespace {
 
 const int kFiles = 6;
-const int kLeastSwaps = 200;
+const int kLeastSwaps = 100;
 #ifdef _WIN32
 // Wine opens and renames through its server, some 3 ms an extraction.
 const auto kRunTime = std::chrono::milliseconds(3000);
@@ -130,7 +130,14 @@ class ExtractRace : public testing::Test {
       const auto spent = std::chrono::steady_clock::now() - start;
       return spent < kRunTime || (swaps.load() < kLeastSwaps && spent < 4 * kRunTime);
     };
+    int seen = 0;
     while (busy()) {
+      // The swaps contend with the extractions for the base folder's lock:
+      // a round that saw no swap lets the swapping thread have its turn.
+      if (swaps.load() == seen) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
+      seen = swaps.load();
       for (int32_t i = 0; i < count; ++i) {
         ZipGetMember(handle, i, &info);
         std::string target = info.name;

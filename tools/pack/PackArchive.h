@@ -24,6 +24,9 @@ class CPackArchive {
   bool Members(std::vector<ZipMemberInfo>& members, std::string& error);
   // The bytes of member `info` (a file member), checked by the engine.
   bool Unzip(const ZipMemberInfo& info, ZipBytes& content, std::string& error);
+  // The archive's bytes and the path they came from.
+  const ZipBytes& Bytes() const { return m_bytes; }
+  const std::string& Path() const { return m_path; }
 
  private:
   ZipBytes m_bytes;
@@ -34,6 +37,9 @@ class CPackArchive {
 // One listing line: index, kind, size, modification time (UTC), name.
 std::string PackListLine(const ZipMemberInfo& info);
 
-// Writes every member under `folder` (created if need be), refusing any
-// name that would lead out of it, with the members' modification times.
+// Writes every member under `folder` (created if need be) through the
+// engine's extraction to files, which walks down from the folder through
+// held folders: any name that would lead out of it is refused first, and
+// nothing is written through a link or outside the folder, whatever
+// changes on disk meanwhile.  Members keep their modification times.
 bool PackExtractAll(CPackArchive& archive, const std::string& folder, std::string& error);

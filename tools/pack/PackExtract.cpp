@@ -1,82 +1,149 @@
-// `extract`: every member of an archive written under one folder.
+// `extract`: every member of an archive written under one folder, by the
+// engine's own extraction to files with the folder as its base.
 #include "tools/pack/PackArchive.h"
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackNames.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cinttypes>
+#include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
-#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const uint64_t kFileTimeOf1970 = 116444736000000000ull;
+const DWORD kNameCapacity = 65536;
 
+// A folder's time, set again once everything in it has been written.
 void SetModified(const std::string& path, const FILETIME& time) {
   const uint64_t ticks = uint64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime;
   if (ticks < kFileTimeOf1970) {
-    return;  // no time, or one before 1970: the file keeps the present one
+    return;  // no time, or one before 1970: the folder keeps the present one
   }
   struct timespec times[2];
   times[0].tv_sec = static_cast<time_t>((ticks - kFileTimeOf1970) / 10000000);
   times[0].tv_nsec = 0;
   times[1] = times[0];
-  utimensat(AT_FDCWD, path.c_str(), times, 0);
+  utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-bool MakeFolder(const fs::path& folder, std::string& error) {
-  std::error_code failure;
-  fs::create_directories(folder, failure);
-  if (failure) {
-    error = folder.string() + ": " + failure.message();
-    return false;
+// The engine's base folder is the current one when an archive is opened:
+// this holds `folder` current for as long as it lives.
+class CCurrentFolder {
+ public:
+  explicit CCurrentFolder(const std::string& folder) {
+    m_ok = getcwd(m_previous, sizeof(m_previous)) != nullptr && chdir(folder.c_str()) == 0;
+  }
+  ~CCurrentFolder() {
+    if (m_ok && chdir(m_previous) != 0) {
+      m_ok = false;
+    }
+  }
+  bool ok() const { return m_ok; }
+
+ private:
+  char m_previous[PATH_MAX];
+  bool m_ok;
+};
+
+struct Member {
+  std::string name;  // whole, as stored (or its Unicode Path name)
+  ZipMemberInfo info;
+};
+
+bool ReadNames(ZipHandle* handle, const std::string& path, std::vector<Member>& members,
+               std::string& error) {
+  ZipMemberInfo count;
+  ZipGetMember(handle, -1, &count);
+  std::vector<char> name(kNameCapacity);
+  for (int32_t i = 0; i < count.index; ++i) {
+    Member member;
+    BOOL utf8 = FALSE;
+    if (ZipGetMember(handle, i, &member.info) != ZipSuccess ||
+        ZipGetMemberName(handle, i, name.data(), kNameCapacity, &utf8) != ZipSuccess) {
+      error = path + ": member " + std::to_string(i) + " cannot be read";
+      return false;
+    }
+    member.name = name.data();
+    members.push_back(member);
   }
   return true;
 }
 
-bool ExtractMember(CPackArchive& archive, const ZipMemberInfo& info, const fs::path& folder,
-                   std::string& error) {
-  const fs::path target = folder / info.name;
-  if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return MakeFolder(target, error);
+std::string Failure(const std::string& path, const Member& member, ZipStatus status) {
+  if (status == ZipFileNotOpened) {
+    return "member \"" + PackShownName(member.name) +
+           "\": cannot be created there (a link, a folder or a special file in the way)";
   }
-  ZipBytes content;
-  return archive.Unzip(info, content, error) && MakeFolder(target.parent_path(), error) &&
-         PackWriteFile(target.string(), content, error);
+  char code[32];
+  std::snprintf(code, sizeof(code), " (status 0x%" PRIX32 ")", static_cast<uint32_t>(status));
+  return path + ": " + PackShownName(member.name) + ": cannot be unzipped" + code;
 }
 
 }  // namespace
 
 bool PackExtractAll(CPackArchive& archive, const std::string& folder, std::string& error) {
-  std::vector<ZipMemberInfo> members;
-  if (!archive.Members(members, error)) {
+  std::vector<ZipMemberInfo> listed;
+  if (!archive.Members(listed, error)) {
     return false;
   }
+  std::error_code failure;
+  fs::create_directories(folder, failure);
+  if (failure) {
+    error = folder + ": " + failure.message();
+    return false;
+  }
+  const CCurrentFolder here(folder);
+  if (!here.ok()) {
+    error = folder + ": cannot be entered";
+    return false;
+  }
+  const ZipBytes& bytes = archive.Bytes();
+  ZipHandle* handle = ZipOpenArchive(bytes.data(), static_cast<DWORD>(bytes.size()), ZipIoMemory);
+  if (handle == nullptr) {
+    error = archive.Path() + ": not an archive";
+    return false;
+  }
+  std::vector<Member> members;
+  bool ok = ReadNames(handle, archive.Path(), members, error);
   // Every name is checked before anything is written.
-  for (const ZipMemberInfo& info : members) {
-    if (PackNameLeaves(info.name)) {
-      error = std::string("member \"") + info.name + "\": would be written outside " + folder;
-      return false;
+  for (size_t i = 0; ok && i < members.size(); ++i) {
+    if (PackNameLeaves(members[i].name) || !ZipIsContainedPath(members[i].name.c_str())) {
+      error = "member \"" + PackShownName(members[i].name) + "\": would be written outside " +
+              folder;
+      ok = false;
     }
   }
-  if (!MakeFolder(folder, error)) {
-    return false;
-  }
-  for (const ZipMemberInfo& info : members) {
-    if (!ExtractMember(archive, info, folder, error)) {
-      return false;
+  for (size_t i = 0; ok && i < members.size(); ++i) {
+    ZipStatus status = ZipExtractMember(handle, static_cast<int32_t>(i), &members[i].name[0], 0,
+                                        ZipIoFileName);
+    // The engine makes what a directory member names or, where the way
+    // is refused, nothing; either is a success to it.
+    struct stat made;
+    if (status == ZipSuccess && (members[i].info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (lstat(members[i].name.c_str(), &made) != 0 || !S_ISDIR(made.st_mode))) {
+      status = ZipFileNotOpened;
     }
-    SetModified((fs::path(folder) / info.name).string(), info.modificationTime);
-  }
-  // Writing into a folder changed its time: set the folders' times again.
-  for (auto member = members.rbegin(); member != members.rend(); ++member) {
-    if ((member->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      SetModified((fs::path(folder) / member->name).string(), member->modificationTime);
+    if (status != ZipSuccess) {
+      error = Failure(archive.Path(), members[i], status);
+      ok = false;
     }
   }
-  return true;
+  ZipCloseArchive(handle);
+  // Writing into a folder changed its time: set the folders' times last,
+  // innermost first.
+  for (auto member = members.rbegin(); ok && member != members.rend(); ++member) {
+    if ((member->info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      SetModified(member->name, member->info.modificationTime);
+    }
+  }
+  return ok;
 }
