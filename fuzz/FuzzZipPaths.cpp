@@ -2,17 +2,23 @@
 // both by handle and by name; every member extracted into a disk handle and
 // to a file by name under a base directory of its own (named after the
 // member when its name passes ZipIsContainedPath), with a link to a trap
-// directory planted in the base.  Checks: the statuses are those the
+// directory planted in the base.  For one input in three a second thread
+// swaps each folder it finds in the base for the link and back (one atomic
+// exchange each way) while the members are extracted.  Checks: the statuses are those the
 // interface names, nothing appears outside the base (three levels of
 // parents and the trap are watched), a success leaves a file of the
 // member's size, a failure leaves no file where there was none, and no
 // temporary file is left behind.
 #include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +27,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "zipreader/ZipArchive.h"
 
@@ -136,6 +143,44 @@ void ExpectNoTemporary(const std::string& directory) {
   }
 }
 
+// Swaps the folders of the base with the link to the trap, each swap undone
+// before the next, until stopped; the base is as it was once it has stopped.
+class CSwapper {
+ public:
+  CSwapper(const Layout& l, bool run) : m_layout(l) {
+    if (run) m_thread = std::thread([this] { Swap(); });
+  }
+  ~CSwapper() { Stop(); }
+  void Stop() {
+    m_stop.store(true);
+    if (m_thread.joinable()) m_thread.join();
+  }
+  bool Running() const { return m_thread.joinable(); }
+
+ private:
+  void Swap() {
+    const std::string link = m_layout.base + "/link";
+    while (!m_stop.load()) {
+      for (const std::string& name : Names(m_layout.base)) {
+        const std::string path = m_layout.base + "/" + name;
+        struct stat info;
+        if (name == "link" || lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) == 0) {
+          std::this_thread::yield();
+          Check(renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) == 0);
+        }
+      }
+      std::this_thread::yield();
+    }
+  }
+
+  const Layout& m_layout;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+bool g_swapping = false;  // what is on disk may change under a check
+
 void ExtractToDisk(const Layout& l, ZipHandle* handle, int index) {
   HANDLE out = CreateFileA(l.disk.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -168,7 +213,7 @@ void ExtractToName(const Layout& l, ZipHandle* handle, int index, const ZipMembe
   const ZipStatus status = ZipExtractMember(handle, index, &target[0], 0, ZipIoFileName);
   Check(status == ZipSuccess || status == ZipWriteError || status == ZipFileNotOpened ||
         status == ZipMemberDamaged || status == ZipReadError);
-  if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
+  if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || g_swapping) return;
   struct stat after;
   const bool exists = lstat(full.c_str(), &after) == 0;
   if (status == ZipSuccess) {
@@ -201,6 +246,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(size == 0 || fwrite(data, 1, size, file) == size);
   Check(fclose(file) == 0);
   ResetBase(l);
+  CSwapper swapper(l, size % 3 == 0);
+  g_swapping = swapper.Running();
 
   HANDLE source = CreateFileA(l.archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -214,6 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check((byName != nullptr) == (byHandle != nullptr));
   if (byName != nullptr) Explore(l, byName);
 
+  swapper.Stop();
   ExpectNothingOutside(l);
   ExpectNoTemporary(l.base);
   return 0;
