@@ -143,6 +143,49 @@ TEST(MemberNames, Utf8NamesAreMadeUnderTheirRealNames) {
 #endif
 }
 
+// The archive bytes of a resource of the test program.
+ZipBytes ResourceBytes(const char* name) {
+  const HRSRC found = FindResourceA(nullptr, name, "BINARY");
+  const HGLOBAL loaded = found == nullptr ? nullptr : LoadResource(nullptr, found);
+  const BYTE* bytes = static_cast<const BYTE*>(loaded == nullptr ? nullptr : LockResource(loaded));
+  return bytes == nullptr ? ZipBytes() : ZipBytes(bytes, bytes + SizeofResource(nullptr, found));
+}
+
+// Python's zipfile and jar mark UTF-8 names with bit 11; each archive is
+// extracted under its members' own names, and the files must come out
+// under their real names.
+TEST(MemberNames, ArchivesOfPythonAndJarExtractUnderTheRealNames) {
+  const std::string kResume = "caf\xC3\xA9/na\xC3\xAFve r\xC3\xA9sum\xC3\xA9.txt";
+  for (const char* resource : {"NAMES_PYTHON", "NAMES_JAR"}) {
+    SCOPED_TRACE(resource);
+    const ZipBytes bytes = ResourceBytes(resource);
+    ASSERT_FALSE(bytes.empty());
+    CScratchDirectory dir;
+    ZipHandle* handle = ZipOpenArchive(bytes.data(), DWORD(bytes.size()), ZipIoMemory);
+    ASSERT_NE(handle, nullptr);
+    ZipMemberInfo info;
+    ASSERT_EQ(ZipGetMember(handle, -1, &info), ZipSuccess);
+    ASSERT_EQ(info.index, 4);
+    for (int32_t i = 0; i < info.index; ++i) {
+      ZipMemberInfo member;
+      ASSERT_EQ(ZipGetMember(handle, i, &member), ZipSuccess);
+      char name[1024];
+      BOOL utf8 = FALSE;
+      ASSERT_EQ(ZipGetMemberName(handle, i, name, sizeof(name), &utf8), ZipSuccess);
+      EXPECT_TRUE(utf8) << name;
+      EXPECT_EQ(ZipExtractMember(handle, i, name, 0, ZipIoFileName), ZipSuccess) << name;
+    }
+    ZipCloseArchive(handle);
+    EXPECT_TRUE(ExistsUtf8(dir.Path() + kResume));
+    EXPECT_TRUE(ExistsUtf8(dir.Path() + kJapanese));
+#ifndef _WIN32
+    std::string content;
+    EXPECT_TRUE(ReadWholeFile(dir.Path() + kResume, &content));
+    EXPECT_EQ(content, "accents\r\n");
+#endif
+  }
+}
+
 // A base of some 200 bytes and a member path of over 300 below it.
 TEST(MemberNames, LongPathsAsFarAsTheSystemTakesThem) {
   CScratchDirectory dir;
