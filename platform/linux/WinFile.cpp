@@ -376,15 +376,19 @@ BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
 }
 
 DWORD GetFileAttributesA(LPCSTR name) {
-  struct stat info;
   const CPosixPath posix(name);
-  if (!posix.ok() || lstat(posix.c_str(), &info) != 0) {
+  return posix.ok() ? LinuxAttributesAt(AT_FDCWD, posix.c_str()) : INVALID_FILE_ATTRIBUTES;
+}
+
+DWORD LinuxAttributesAt(int folder, const char* name) {
+  struct stat info;
+  if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
     return INVALID_FILE_ATTRIBUTES;
   }
   if (S_ISLNK(info.st_mode)) {
     // Windows marks a link to a directory as a directory too.
     struct stat target;
-    const bool directory = stat(posix.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    const bool directory = fstatat(folder, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
     return FILE_ATTRIBUTE_REPARSE_POINT | (directory ? FILE_ATTRIBUTE_DIRECTORY : 0);
   }
   if (S_ISDIR(info.st_mode)) {

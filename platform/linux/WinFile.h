@@ -82,3 +82,6 @@ BOOL DeleteFileA(LPCSTR name);
 // hands them to code written for handles (such as the engine's handle source).
 int LinuxDescriptorOf(HANDLE handle);
 HANDLE LinuxHandleOf(int descriptor);
+// GetFileAttributesA of `name` relative to the folder descriptor `folder`
+// (AT_FDCWD for the current directory), not following a link.
+DWORD LinuxAttributesAt(int folder, const char* name);

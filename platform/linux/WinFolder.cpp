@@ -175,25 +175,8 @@ HANDLE FolderOpenFile(HFOLDER folder, const char* name, DWORD access, DWORD shar
 DWORD FolderGetAttributes(HFOLDER folder, const char* name, FolderNameKind /*kind*/) {
   const int parent = DescriptorOfFolder(folder);
   const CComponent component(name);
-  struct stat info;
-  if (parent < 0 || !component.ok() ||
-      fstatat(parent, component.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    return INVALID_FILE_ATTRIBUTES;
-  }
-  if (S_ISLNK(info.st_mode)) {
-    // Windows marks a link to a directory as a directory too.
-    struct stat target;
-    const bool directory =
-        fstatat(parent, component.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode);
-    return FILE_ATTRIBUTE_REPARSE_POINT | (directory ? FILE_ATTRIBUTE_DIRECTORY : 0);
-  }
-  if (S_ISDIR(info.st_mode)) {
-    return FILE_ATTRIBUTE_DIRECTORY;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    return FILE_ATTRIBUTE_DEVICE;
-  }
-  return (info.st_mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+  return parent < 0 || !component.ok() ? INVALID_FILE_ATTRIBUTES
+                                       : LinuxAttributesAt(parent, component.c_str());
 }
 
 BOOL FolderMoveFile(HFOLDER folder, HANDLE file, const char* from, const char* to,

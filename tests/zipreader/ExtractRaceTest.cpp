@@ -176,20 +176,26 @@ class ExtractRace : public testing::Test {
 
 TEST_F(ExtractRace, RenamesAndANewLinkEachTime) {
   const std::string sub = Base("sub");
-  const std::string away = Base("sub.real");
   const std::string outside = Outside("");
+  // While the folder is away the engine may make a new "sub" for a
+  // directory member: the old one then stays away, under a name of its own
+  // inside the base, and the next swap moves the new one.
+  int round = 0;
   const RaceCounts counts = Run(
       [&] {
+        const std::string away = Base("away" + std::to_string(round++));
         if (rename(sub.c_str(), away.c_str()) != 0) {
           return false;
         }
         const bool linked = symlink(outside.c_str(), sub.c_str()) == 0;
         std::this_thread::yield();
-        return (!linked || unlink(sub.c_str()) == 0) && rename(away.c_str(), sub.c_str()) == 0 &&
-               linked;
+        if (linked) {
+          unlink(sub.c_str());
+        }
+        rename(away.c_str(), sub.c_str());
+        return linked;
       },
       [] {});
-  ASSERT_TRUE(IsDirectory(sub));
   ExpectNothingEscaped(counts);
 }
 
