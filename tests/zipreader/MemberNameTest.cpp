@@ -186,6 +186,46 @@ TEST(MemberNames, ArchivesOfPythonAndJarExtractUnderTheRealNames) {
   }
 }
 
+// The archive pandrel_add_archive made at build time with our packer, of a
+// folder holding "caf\xC3\xA9.txt" and the Japanese folder and file: the
+// names come back as UTF-8 and the files under their real names.
+TEST(MemberNames, PackedFolderOfUtf8NamesRoundTrips) {
+  const std::string kFile = "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.txt";
+  const std::string kFolder = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
+  const ZipBytes bytes = ResourceBytes("NAMES_PACKED");
+  ASSERT_FALSE(bytes.empty());
+  CScratchDirectory dir;
+  ZipHandle* handle = ZipOpenArchive(bytes.data(), DWORD(bytes.size()), ZipIoMemory);
+  ASSERT_NE(handle, nullptr);
+  std::vector<std::string> names;
+  ZipMemberInfo info;
+  ASSERT_EQ(ZipGetMember(handle, -1, &info), ZipSuccess);
+  for (int32_t i = 0; i < info.index; ++i) {
+    char name[1024];
+    BOOL utf8 = FALSE;
+    ASSERT_EQ(ZipGetMemberName(handle, i, name, sizeof(name), &utf8), ZipSuccess);
+    EXPECT_TRUE(utf8) << name;
+    names.push_back(name);
+    EXPECT_EQ(ZipExtractMember(handle, i, name, 0, ZipIoFileName), ZipSuccess) << name;
+  }
+  std::string content;
+  std::vector<char> buffer(256);
+  for (int32_t i = 0; i < info.index; ++i) {
+    ZipMemberInfo member;
+    if (names[size_t(i)] == "caf\xC3\xA9.txt" && ZipGetMember(handle, i, &member) == ZipSuccess) {
+      ASSERT_EQ(ZipExtractMember(handle, i, buffer.data(), DWORD(buffer.size()), ZipIoMemory),
+                ZipDataPending);
+      content.assign(buffer.data(), member.uncompressedSize);
+    }
+  }
+  ZipCloseArchive(handle);
+  EXPECT_EQ(names, (std::vector<std::string>{"caf\xC3\xA9.txt", kFolder + "/",
+                                             kFolder + "/" + kFile}));
+  EXPECT_EQ(content, "un caf\xC3\xA9.txt");
+  EXPECT_TRUE(ExistsUtf8(dir.Path() + "caf\xC3\xA9.txt"));
+  EXPECT_TRUE(ExistsUtf8(dir.Path() + kFolder + "/" + kFile));
+}
+
 // A base of some 200 bytes and a member path of over 300 below it.
 TEST(MemberNames, LongPathsAsFarAsTheSystemTakesThem) {
   CScratchDirectory dir;
