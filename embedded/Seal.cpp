@@ -9,10 +9,16 @@ SealStatus SealOpen(CSealKey& key, const BYTE* sealed, DWORD size, const SealHea
   // The whole header, as stored, is the associated data.
   const BYTE* cipher = sealed + kSealHeaderSize;
   const BYTE* tag = sealed + size - kSealTagSize;
-  return SealDecrypt(derived, header.nonce, sealed, kSealHeaderSize, cipher, header.plainLength,
-                     tag, plain)
-             ? SEAL_OPENED
-             : SEAL_WRONG_KEY;
+  switch (SealDecrypt(derived, header.nonce, sealed, kSealHeaderSize, cipher,
+                      header.plainLength, tag, plain)) {
+    case SEAL_DECRYPT_OK:
+      return SEAL_OPENED;
+    case SEAL_DECRYPT_MISMATCH:
+      return SEAL_WRONG_KEY;
+    case SEAL_DECRYPT_FAILED:
+      break;
+  }
+  return SEAL_PLATFORM_FAILED;
 }
 
 BOOL SealSeal(CSealKey& key, const BYTE* salt, DWORD iterations, const BYTE* plain,

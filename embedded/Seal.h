@@ -12,7 +12,7 @@ enum SealStatus {
   SEAL_NOT_SEALED,       // not a sealed resource, or one this version cannot read
   SEAL_WRONG_KEY,        // a wrong pass phrase or altered bytes: GCM cannot tell which
   SEAL_OUT_OF_MEMORY,    // the plain text (or the pass phrase's copy) could not be allocated
-  SEAL_PLATFORM_FAILED,  // the platform's cryptography refused to run
+  SEAL_PLATFORM_FAILED,  // the platform's cryptography could not run (its own memory, say)
 };
 
 // Opens the `size` bytes of `sealed`, whose header has been read into

@@ -27,9 +27,17 @@ BOOL SealEncrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
                  DWORD associatedLength, const BYTE* plain, DWORD length, BYTE* cipher,
                  BYTE* tag);
 
-// The inverse: TRUE only when the tag matches the key, nonce, associated
-// data and cipher text.  On FALSE whatever was written to `plain` is wiped.
-BOOL SealDecrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
+// What SealDecrypt found.
+enum SealDecryptResult {
+  SEAL_DECRYPT_OK,        // the tag matches
+  SEAL_DECRYPT_MISMATCH,  // the tag does not match the key, nonce and bytes
+  SEAL_DECRYPT_FAILED,    // the platform could not run the cipher
+};
+
+// The inverse: OK only when the tag matches the key, nonce, associated data
+// and cipher text.  On any other result whatever was written to `plain` is
+// wiped.
+SealDecryptResult SealDecrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
                  DWORD associatedLength, const BYTE* cipher, DWORD length, const BYTE* tag,
                  BYTE* plain);
 

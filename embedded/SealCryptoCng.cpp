@@ -6,6 +6,9 @@
 
 namespace {
 
+// STATUS_AUTH_TAG_MISMATCH, which mingw-w64's headers do not name.
+const NTSTATUS kAuthTagMismatch = NTSTATUS(0xC000A002UL);
+
 bool Succeeded(NTSTATUS status) { return BCRYPT_SUCCESS(status); }
 
 // An algorithm provider, closed on every return.
@@ -103,25 +106,28 @@ BOOL SealEncrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
   return Succeeded(status) && written == length ? TRUE : FALSE;
 }
 
-BOOL SealDecrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
+SealDecryptResult SealDecrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
                  DWORD associatedLength, const BYTE* cipher, DWORD length, const BYTE* tag,
                  BYTE* plain) {
   CGcmKey gcm(key);
-  if (gcm.Handle() == nullptr) return FALSE;
+  if (gcm.Handle() == nullptr) return SEAL_DECRYPT_FAILED;
   BYTE expected[kSealTagSize];
   for (DWORD i = 0; i < kSealTagSize; ++i) expected[i] = tag[i];
   BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info =
       GcmInfo(nonce, associated, associatedLength, expected);
   BYTE none = 0;
   ULONG written = 0;
-  // A tag that does not match gives STATUS_AUTH_TAG_MISMATCH.
   const NTSTATUS status =
       BCryptDecrypt(gcm.Handle(), length == 0 ? &none : const_cast<PUCHAR>(cipher), length, &info,
                     nullptr, 0, length == 0 ? &none : plain, length, &written, 0);
-  const bool opened = Succeeded(status) && written == length;
+  SealDecryptResult result = SEAL_DECRYPT_FAILED;
+  if (Succeeded(status) && written == length)
+    result = SEAL_DECRYPT_OK;
+  else if (status == kAuthTagMismatch)
+    result = SEAL_DECRYPT_MISMATCH;
   // Unauthenticated plain text must not outlive a failed check.
-  if (!opened && length > 0) SealWipe(plain, length);
-  return opened ? TRUE : FALSE;
+  if (result != SEAL_DECRYPT_OK && length > 0) SealWipe(plain, length);
+  return result;
 }
 
 BOOL SealRandom(BYTE* bytes, DWORD length) {

@@ -84,19 +84,20 @@ BOOL SealEncrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
              : FALSE;
 }
 
-BOOL SealDecrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
+SealDecryptResult SealDecrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
                  DWORD associatedLength, const BYTE* cipher, DWORD length, const BYTE* tag,
                  BYTE* plain) {
   // The expected tag is handed over before the last call, which compares.
   BYTE expected[kSealTagSize];
   for (DWORD i = 0; i < kSealTagSize; ++i) expected[i] = tag[i];
   CGcmContext gcm;
-  const bool opened = gcm.Start(false, key, nonce, associated, associatedLength) &&
-                      gcm.Update(cipher, length, plain) &&
-                      gcm.Tag(EVP_CTRL_GCM_SET_TAG, expected) && gcm.Finish();
+  SealDecryptResult result = SEAL_DECRYPT_FAILED;
+  if (gcm.Start(false, key, nonce, associated, associatedLength) &&
+      gcm.Update(cipher, length, plain) && gcm.Tag(EVP_CTRL_GCM_SET_TAG, expected))
+    result = gcm.Finish() ? SEAL_DECRYPT_OK : SEAL_DECRYPT_MISMATCH;
   // Unauthenticated plain text must not outlive a failed check.
-  if (!opened && length > 0) SealWipe(plain, length);
-  return opened ? TRUE : FALSE;
+  if (result != SEAL_DECRYPT_OK && length > 0) SealWipe(plain, length);
+  return result;
 }
 
 BOOL SealRandom(BYTE* bytes, DWORD length) {
