@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   bench::RegisterExtract(ratios);
   bench::RegisterDigest(ratios);
   bench::RegisterDecrypt(ratios);
+  bench::RegisterSeal(ratios);
 
   bench::CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -12,6 +12,7 @@ void RegisterDescribe(std::vector<Ratio>& ratios);
 void RegisterExtract(std::vector<Ratio>& ratios);
 void RegisterDigest(std::vector<Ratio>& ratios);
 void RegisterDecrypt(std::vector<Ratio>& ratios);
+void RegisterSeal(std::vector<Ratio>& ratios);
 void RegisterLimits(std::vector<Ratio>& ratios);
 
 }  // namespace bench
