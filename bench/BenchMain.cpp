@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   bench::RegisterExtractFiles(ratios);
   bench::RegisterDigest(ratios);
   bench::RegisterDecrypt(ratios);
+  bench::RegisterSeal(ratios);
 
   bench::CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -13,6 +13,7 @@ void RegisterExtract(std::vector<Ratio>& ratios);
 void RegisterExtractFiles(std::vector<Ratio>& ratios);
 void RegisterDigest(std::vector<Ratio>& ratios);
 void RegisterDecrypt(std::vector<Ratio>& ratios);
+void RegisterSeal(std::vector<Ratio>& ratios);
 void RegisterLimits(std::vector<Ratio>& ratios);
 
 }  // namespace bench

@@ -14,7 +14,7 @@
 #   unless DEPENDS names a file of that name (one the build makes).
 #   It may be called from any directory, for a target made in any directory.
 #
-# pandrel_add_archive(<target> <resource-name> [TYPE <type>] [STORE]
+# pandrel_add_archive(<target> <resource-name> [TYPE <type>] [STORE] [SEALED]
 #                     [BASE_DIRECTORY <dir>]
 #                     [PASSPHRASE_FILE <file> | PASSPHRASE_VARIABLE <cache-var>]
 #                     FILES <path>... | DIRECTORY <dir> | MEMBER_TABLE <file>)
@@ -28,6 +28,8 @@
 #   from the current source folder.  The pass phrase never reaches a command
 #   line: PASSPHRASE_VARIABLE's value is written to a file of the build tree
 #   (owner-only), and the packer reads that file.
+#   SEALED seals the archive (`pandrel-pack seal`, for CSealedEmbeddedFile)
+#   instead of enciphering it with XTEA; it needs a pass phrase.
 #   The packer is the in-tree pandrel-pack, or PANDREL_PACK_EXECUTABLE (set by
 #   the installed package, or by hand for a cross build).
 include_guard(GLOBAL)
@@ -205,8 +207,21 @@ function(_pandrel_archive_inputs out_args out_depends)
   set(${out_depends} ${depends} PARENT_SCOPE)
 endfunction()
 
+# The packer command that enciphers or seals the archive, and its output.
+function(_pandrel_cipher_command pack zip stem phrase out_file out_command)
+  if(AA_SEALED)
+    set(file ${stem}.sealed)
+    set(verb seal)
+  else()
+    set(file ${stem}.enc)
+    set(verb encrypt)
+  endif()
+  set(${out_file} ${file} PARENT_SCOPE)
+  set(${out_command} ${pack} ${verb} ${zip} ${file} --passphrase-file ${phrase} PARENT_SCOPE)
+endfunction()
+
 function(pandrel_add_archive target resource)
-  cmake_parse_arguments(AA "STORE"
+  cmake_parse_arguments(AA "STORE;SEALED"
     "TYPE;BASE_DIRECTORY;PASSPHRASE_FILE;PASSPHRASE_VARIABLE;DIRECTORY;MEMBER_TABLE" "FILES"
     ${ARGN})
   set(sources 0)
@@ -242,9 +257,13 @@ function(pandrel_add_archive target resource)
   elseif(AA_PASSPHRASE_FILE)
     get_filename_component(phrase ${AA_PASSPHRASE_FILE} ABSOLUTE)
   endif()
+  if(AA_SEALED AND NOT phrase)
+    message(FATAL_ERROR "pandrel_add_archive(${target} ${resource}): SEALED needs "
+                        "PASSPHRASE_FILE or PASSPHRASE_VARIABLE")
+  endif()
   if(phrase)
-    set(embedded ${dir}/${resource}.enc)
-    list(APPEND commands COMMAND ${pack} encrypt ${zip} ${embedded} --passphrase-file ${phrase})
+    _pandrel_cipher_command(${pack} ${zip} ${dir}/${resource} ${phrase} embedded cipher_command)
+    list(APPEND commands COMMAND ${cipher_command})
     list(APPEND outputs ${embedded})
   endif()
   add_custom_command(OUTPUT ${outputs}

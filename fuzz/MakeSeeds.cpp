@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzzers, one folder per fuzzer, from the
 // test fixtures: the archives the tests are built on (the demo archive and
 // edge-case archives laid out with the raw assembler), texts with every
-// line ending and mark, and enciphered archives under a known key.
+// line ending and mark, enciphered archives under a known key, and sealed
+// ones under a known pass phrase.
 //   fuzz_make_seeds <output dir>
 #include <sys/stat.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "embedded/Seal.h"
 #include "embedded/XteaCipher.h"
 #include "tools/fixtures/DemoArchive.h"
 
@@ -82,6 +84,25 @@ std::string Encipher(const std::string& plain, const unsigned char* key) {
   return out;
 }
 
+// Sealed seeds: a byte that picks the fuzzer's own pass phrase, then the
+// seal of each archive and of an empty text, one salt between them.
+std::vector<Seed> Sealed(const std::vector<Seed>& archives) {
+  CSealKey key;
+  key.SetPassPhraseText("fuzz seed pass phrase");
+  const BYTE salt[kSealSaltSize] = {0x5E, 0xA1, 0x5E, 0xED, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  std::vector<Seed> plain = archives;
+  plain.push_back({"empty.txt", ""});
+  std::vector<Seed> seeds;
+  for (const Seed& seed : plain) {
+    std::string out(SealSealedSize(DWORD(seed.bytes.size())), '\0');
+    if (!SealSeal(key, salt, kSealMinIterations, reinterpret_cast<const BYTE*>(seed.bytes.data()),
+                  DWORD(seed.bytes.size()), reinterpret_cast<BYTE*>(&out[0])))
+      continue;
+    seeds.push_back({seed.name + ".sealed", '\0' + out});
+  }
+  return seeds;
+}
+
 bool WriteFile(const std::string& path, const std::string& bytes) {
   FILE* file = fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
@@ -151,6 +172,7 @@ int main(int argc, char** argv) {
                   WriteFolder(out + "/fuzz_embedded_zip", patterned) &&
                   WriteFolder(out + "/fuzz_text_file", Texts()) &&
                   WriteFolder(out + "/fuzz_decrypt", enciphered) &&
+                  WriteFolder(out + "/fuzz_sealed", Sealed(archives)) &&
                   WriteFolder(out + "/fuzz_crc32", checksummed);
   if (!ok) fprintf(stderr, "cannot write the seeds under %s\n", out.c_str());
   return ok ? 0 : 1;

@@ -33,7 +33,7 @@ check() {
   if EMBED_FOLDER_PASSPHRASE="not it" "$@" >"$work/$name.wrong" 2>&1; then
     echo "FAIL: $name accepted a wrong pass phrase"; exit 1
   fi
-  grep -q "not an archive under this pass phrase" "$work/$name.wrong" ||
+  grep -q "NOTES: wrong pass phrase or altered" "$work/$name.wrong" ||
     { echo "FAIL: $name: a wrong pass phrase gave:"; cat "$work/$name.wrong"; exit 1; }
   echo "example $name: ok"
 }

@@ -1,4 +1,4 @@
-// The extraction, decipher, digest and demo-sized workloads of the benchmark
+// The extraction, decipher, seal, digest and demo-sized workloads of the benchmark
 // timed in the 32-bit Windows build (run under Wine), with the limits they
 // are held to and our one-block XTEA path beside the multi-block one.
 //   pandrel_bench_win32 [--check]
@@ -19,6 +19,7 @@
 #include "embedded/EmbeddedZip.h"
 #include "embedded/EncryptedEmbeddedFile.h"
 #include "embedded/Md5Digest.h"
+#include "embedded/SealedEmbeddedFile.h"
 #include "embedded/XteaCipher.h"
 #include "tools/fixtures/DemoArchive.h"
 #include "zipreader/ZipArchive.h"
@@ -197,6 +198,48 @@ void TimeDecipher(std::vector<Timed>& results) {
   }
 }
 
+// Sealed resources through CNG: one small resource opened at the default
+// count with a fresh key object (the derivation is the cost), and 16 MiB
+// under a key object that has derived already (AES-GCM's rate).
+void TimeSeal(std::vector<Timed>& results) {
+  const Bytes plain = bench::MakeSampleCorpus(kCorpusSize);
+  const BYTE salt[kSealSaltSize] = {0xB7, 0x01, 0x22, 0x93, 0x44, 0xA5, 0x16, 0x07,
+                                    0xC8, 0x59, 0x3A, 0xEB, 0x0C, 0x9D, 0x6E, 0xFF};
+  const char phrase[] = "benchmark pass phrase";
+  for (DWORD iterations : {kSealDefaultIterations, kSealMinIterations}) {
+    const bool small = iterations == kSealDefaultIterations;
+    const DWORD length = small ? 4096 : DWORD(kCorpusSize);
+    CSealKey sealer, key;
+    Bytes sealed(SealSealedSize(length));
+    if (!sealer.SetPassPhraseText(phrase) || !key.SetPassPhraseText(phrase) ||
+        !SealSeal(sealer, salt, iterations, plain.data(), length, sealed.data()))
+      continue;
+    const auto open = [&](CSealKey& with) {
+      CSealedEmbeddedFile file;
+      return file.OpenSealedBytes(sealed.data(), DWORD(sealed.size()), with) != FALSE;
+    };
+    const auto check = [&] {
+      CSealedEmbeddedFile file;
+      if (!file.OpenSealedBytes(sealed.data(), DWORD(sealed.size()), key)) return false;
+      BYTE* bytes = file.DetachBuffer();
+      const bool same = memcmp(bytes, plain.data(), length) == 0;
+      delete[] bytes;
+      return same;
+    };
+    if (small)
+      Time(
+          "seal/open 4 KB at 600000 iterations", 0, check,
+          [&] {
+            CSealKey fresh;
+            return fresh.SetPassPhraseText(phrase) && open(fresh);
+          },
+          kRounds, results);
+    else
+      Time("seal/16MiB/open, key derived", double(length), check, [&] { return open(key); },
+           kRounds, results);
+  }
+}
+
 void TimeDigest(std::vector<Timed>& results) {
   const Bytes bulk = bench::MakeSampleCorpus(kCorpusSize);
   CMd5Digest reference;
@@ -272,6 +315,7 @@ int main(int argc, char** argv) {
   const bool check = argc > 1 && strcmp(argv[1], "--check") == 0;
   std::vector<Timed> results;
   TimeDecipher(results);
+  TimeSeal(results);
   TimeDigest(results);
   TimeDemo(results);
   TimeExtraction(results);
@@ -284,6 +328,8 @@ int main(int argc, char** argv) {
          multi >= kRatioTarget ? "met" : "MISSED");
   printf("%-64s %9.3f\n", "xtea 16 MiB: one-block / DecryptBuffer",
          Ratio(results, "xtea/16MiB/one-block", "xtea/16MiB/DecryptBuffer"));
+  printf("%-64s %9.3f\n", "16 MiB: sealed open (key already derived) / xtea DecryptBuffer",
+         Ratio(results, "seal/16MiB/open, key derived", "xtea/16MiB/DecryptBuffer"));
   for (const char* corpus : {"text", "binary", "sample"})
     printf("%-64s %9.3f\n",
            (std::string("extract deflated ") + corpus + ": bare inflate / ours").c_str(),

@@ -1,14 +1,14 @@
 // embed_folder: reads the folder "notes" that the build packed into this
-// program as the enciphered archive resource NOTES.  It deciphers it with
-// the pass phrase from the environment, lists its members and prints the
-// text lines of one of them; then the sizes of two plain resources.
+// program as the sealed archive resource NOTES.  It opens the seal with the
+// pass phrase from the environment (a wrong one, or a changed byte, is a
+// failure that says so), lists the members and prints the text lines of one
+// of them; then the sizes of two plain resources.
 //
 //   EMBED_FOLDER_PASSPHRASE=... embed_folder [member name]
 #include "embedded/EmbeddedFile.h"
 #include "embedded/EmbeddedTextFile.h"
 #include "embedded/EmbeddedZip.h"
-#include "embedded/EncryptedEmbeddedFile.h"
-#include "embedded/Md5Digest.h"
+#include "embedded/SealedEmbeddedFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,20 +63,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "embed_folder: set EMBED_FOLDER_PASSPHRASE to the pass phrase\n");
     return 2;
   }
-  CMd5Digest digest;
-  CEncryptedEmbeddedFile file;
-  if (!file.OpenWithKey(NULL, "NOTES", "BINARY", digest.DigestString(phrase))) {
-    std::fprintf(stderr, "embed_folder: no resource NOTES\n");
+  CSealedEmbeddedFile file;
+  if (!file.OpenWithPassPhrase(NULL, "NOTES", "BINARY", phrase)) {
+    // "wrong pass phrase or altered", "not found", ...
+    std::fprintf(stderr, "embed_folder: NOTES: %s\n", SealStatusText(file.GetStatus()));
     return 1;
   }
-  // The zip view reads the deciphered bytes in place; they stay ours.
+  // The zip view reads the plain bytes in place; they stay ours.
   const int length = file.GetLength();
   BYTE* plain = file.DetachBuffer();
   CEmbeddedZip zip;
   zip.AttachBuffer(plain, length);
   int status = 0;
   if (zip.GetMemberCount() < 0) {
-    std::fprintf(stderr, "embed_folder: NOTES is not an archive under this pass phrase\n");
+    std::fprintf(stderr, "embed_folder: NOTES is not an archive\n");
     status = 1;
   } else {
     ListMembers(zip);

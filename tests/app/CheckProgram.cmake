@@ -4,7 +4,7 @@
 # bare Windows.  RELEASE: no debug sections, no link time in the PE header
 # and none of the build's folders (FOLDERS) among its bytes.
 cmake_minimum_required(VERSION 3.21)
-set(system_dlls KERNEL32 USER32 GDI32 COMCTL32 SHELL32 ADVAPI32 NTDLL MSVCRT)
+set(system_dlls KERNEL32 USER32 GDI32 COMCTL32 SHELL32 ADVAPI32 BCRYPT NTDLL MSVCRT)
 
 function(fail text)
   message(FATAL_ERROR "${PROGRAM}: ${text}")

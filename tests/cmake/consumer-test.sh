@@ -4,7 +4,8 @@
 # Configures, builds and runs the consumer project (it checks its own
 # resources and exits 0 when they are right), then configures it again with
 # a resource script that names a missing file, which must stop with a
-# message that names the file.
+# message that names the file, and with a SEALED archive that has no pass
+# phrase, which must stop too.
 set -u
 pandrel=$1
 consumer=$2
@@ -24,4 +25,12 @@ if "$cmake" -S "$consumer" -B "$work/missing" -DPANDREL_SOURCE_DIR="$pandrel" \
 fi
 grep -q '"no-such-file.bin" not found' "$work/missing.log" ||
   { cat "$work/missing.log"; echo "FAIL: the error does not name the missing file"; exit 1; }
+
+# SEALED needs a pass phrase to seal under.
+if "$cmake" -S "$consumer" -B "$work/unkeyed" -DPANDREL_SOURCE_DIR="$pandrel" \
+    -DEMBED_SEALED_WITHOUT_PASSPHRASE=ON >"$work/unkeyed.log" 2>&1; then
+  echo "FAIL: a SEALED archive without a pass phrase configured"; exit 1
+fi
+grep -q 'SEALED needs' "$work/unkeyed.log" ||
+  { cat "$work/unkeyed.log"; echo "FAIL: the error does not say SEALED needs a pass phrase"; exit 1; }
 echo "the CMake functions work from another project"

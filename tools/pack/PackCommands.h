@@ -13,6 +13,8 @@ int PackEncryptCommand(const PackArgs& args);
 int PackDecryptCommand(const PackArgs& args);
 int PackListCommand(const PackArgs& args);
 int PackExtractCommand(const PackArgs& args);
+int PackSealCommand(const PackArgs& args);
+int PackUnsealCommand(const PackArgs& args);
 
 // The --help text.
 const char* PackUsage();

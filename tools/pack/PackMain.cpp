@@ -17,6 +17,7 @@ struct PackCommand {
 const PackCommand kCommands[] = {
     {"create", PackCreateCommand}, {"encrypt", PackEncryptCommand}, {"decrypt", PackDecryptCommand},
     {"list", PackListCommand},     {"extract", PackExtractCommand},
+    {"seal", PackSealCommand},     {"unseal", PackUnsealCommand},
 };
 
 bool AsksForHelp(const PackArgs& args) {

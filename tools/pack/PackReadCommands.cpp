@@ -4,6 +4,7 @@
 #include "tools/pack/PackCommands.h"
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackOptions.h"
+#include "tools/pack/PackSeal.h"
 
 #include <cstdio>
 
@@ -34,7 +35,17 @@ int OpenArchive(const PackArgs& args, size_t count, const char* usage, CPackOpti
   if (!PackReadFile(path, bytes, error)) {
     return PackFail(error);
   }
-  if (enciphered) {
+  if (PackIsSealed(bytes)) {
+    // A sealed archive is known by its magic and needs its pass phrase.
+    ZipBytes plain;
+    if (!enciphered) {
+      return PackFail(path + ": sealed; give its pass phrase");
+    }
+    if (!PackUnsealBytes(bytes, passPhrase, plain, error)) {
+      return PackFail(path + ": " + error);
+    }
+    bytes.swap(plain);
+  } else if (enciphered) {
     unsigned char key[16];
     PackMakeKey(passPhrase, key);
     bytes = PackDecipher(bytes, key);

@@ -4,7 +4,8 @@ const char* PackUsage() {
   return R"(usage: pandrel-pack <command> [options]
 
 Makes and reads the archives that the Pandrel library reads from a program's
-resources: CEmbeddedZip reads an archive, CEncryptedEmbeddedFile deciphers one.
+resources: CEmbeddedZip reads an archive, CEncryptedEmbeddedFile deciphers one,
+CSealedEmbeddedFile opens a sealed one.
 
   create <out.zip> [--store|--deflate] [--base <dir>] <files or folders>...
       Writes a ZIP archive of the files and folders (folders with everything
@@ -42,11 +43,23 @@ resources: CEmbeddedZip reads an archive, CEncryptedEmbeddedFile deciphers one.
       Deciphers; when the result is a ZIP archive, the zero padding after its
       end record is cut off again.
 
+  seal <in> <out> <pass phrase option> [--iterations <n>]
+      Seals <in>: AES-256-GCM under a key derived from the pass phrase with
+      PBKDF2-HMAC-SHA256, <n> rounds (default 600000, from 10000 to
+      10000000), a fresh random salt and nonce, the header authenticated too
+      (docs/sealed-format.md).  CSealedEmbeddedFile::OpenWithPassPhrase opens
+      it; a wrong pass phrase or a changed byte fails there.
+
+  unseal <in> <out> <pass phrase option>
+      Opens a sealed file; a wrong pass phrase or an altered file is reported
+      as "wrong pass phrase or altered".
+
   list <archive> [<pass phrase option>]
       Lists the members as the library's zip reader engine sees them: index,
       kind (dir or file), size, modification time (UTC) and name.  With a pass
       phrase the archive is deciphered first; a wrong pass phrase is reported
-      as "not an archive under this pass phrase".
+      as "not an archive under this pass phrase".  A sealed archive (known by
+      its magic) is opened with its pass phrase first.
 
   extract <archive> <dir> [<pass phrase option>]
       Writes every member under <dir>, with its time.  Refuses, before

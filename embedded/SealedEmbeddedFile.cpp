@@ -1,0 +1,75 @@
+#include "embedded/SealedEmbeddedFile.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Zero bytes kept behind the plain text, as Open keeps behind a resource.
+const size_t kZeroTail = 16;
+
+// The name or type as the resource lookup takes it, as CEmbeddedFile::Open
+// does: a value not above 0xFFFF is an integer id of 16 bits.
+LPCSTR ResourceKey(LPCSTR key) {
+  if (reinterpret_cast<ULONG_PTR>(key) > 0xFFFF) return key;
+  return MAKEINTRESOURCEA(reinterpret_cast<ULONG_PTR>(key) & 0xFFFF);
+}
+
+}  // namespace
+
+CSealedEmbeddedFile::CSealedEmbeddedFile()
+    : m_eStatus(SEAL_NOT_FOUND), m_eHeaderCheck(SEAL_HEADER_NO_MAGIC) {}
+
+CSealedEmbeddedFile::~CSealedEmbeddedFile() { CEmbeddedFile::Close(); }
+
+BOOL CSealedEmbeddedFile::Fail(SealStatus status) {
+  m_eStatus = status;
+  return FALSE;
+}
+
+BOOL CSealedEmbeddedFile::OpenWithPassPhrase(HMODULE module, LPCSTR name, LPCSTR type,
+                                             LPCSTR passPhrase) {
+  Close();
+  if (passPhrase == nullptr) return Fail(SEAL_NOT_FOUND);
+  CSealKey key;
+  if (!key.SetPassPhraseText(passPhrase)) return Fail(SEAL_OUT_OF_MEMORY);
+  return OpenWithKey(module, name, type, key);
+}
+
+BOOL CSealedEmbeddedFile::OpenWithKey(HMODULE module, LPCSTR name, LPCSTR type, CSealKey& key) {
+  Close();
+  if (name == nullptr || type == nullptr || !key.HasPassPhrase()) return Fail(SEAL_NOT_FOUND);
+  // The sealed bytes are read where the resource lies; only the plain text
+  // is copied.
+  HRSRC found = FindResourceA(module, ResourceKey(name), type);
+  if (found == nullptr) return Fail(SEAL_NOT_FOUND);
+  const DWORD size = SizeofResource(module, found);
+  HGLOBAL loaded = LoadResource(module, found);
+  const BYTE* bytes = loaded == nullptr ? nullptr : static_cast<const BYTE*>(LockResource(loaded));
+  if (bytes == nullptr) return Fail(SEAL_NOT_FOUND);
+  return OpenSealedBytes(bytes, size, key);
+}
+
+BOOL CSealedEmbeddedFile::OpenSealedBytes(const BYTE* sealed, DWORD size, CSealKey& key) {
+  Close();
+  if (!key.HasPassPhrase()) return Fail(SEAL_NOT_FOUND);
+  SealHeader header;
+  m_eHeaderCheck = SealReadHeader(sealed, size, &header);
+  if (m_eHeaderCheck != SEAL_HEADER_OK) return Fail(SEAL_NOT_SEALED);
+
+  BYTE* plain = new (std::nothrow) BYTE[header.plainLength + kZeroTail];
+  if (plain == nullptr) return Fail(SEAL_OUT_OF_MEMORY);
+  memset(plain + header.plainLength, 0, kZeroTail);
+  const SealStatus status = SealOpen(key, sealed, size, header, plain);
+  if (status != SEAL_OPENED) {
+    delete[] plain;
+    return Fail(status);
+  }
+  m_pBuffer = plain;
+  m_nLength = int(header.plainLength);
+  m_nPosition = 0;
+  m_bOpen = TRUE;
+  m_bNotOwned = FALSE;
+  m_eStatus = SEAL_OPENED;
+  return TRUE;
+}

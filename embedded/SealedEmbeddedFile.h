@@ -1,0 +1,40 @@
+// An embedded file whose resource is sealed (SealFormat.h): AES-256-GCM
+// under a key derived from a pass phrase with PBKDF2-HMAC-SHA256, the header
+// authenticated too.  An open leaves the plain bytes as the file's content,
+// read like any embedded file (DetachBuffer, DuplicateBuffer, Read), or
+// handed to CEmbeddedZip::AttachBuffer or a text view.  Unlike the XTEA
+// view, a wrong pass phrase or a changed byte is a failure, and GetStatus
+// says which kind.
+#pragma once
+
+#include "embedded/EmbeddedFile.h"
+#include "embedded/Seal.h"
+#include "embedded/SealKey.h"
+
+class CSealedEmbeddedFile : public CEmbeddedFile {
+ public:
+  CSealedEmbeddedFile();
+  // Performs the base Close.
+  ~CSealedEmbeddedFile() override;
+
+  // Finds resource `name` of type `type` of `module` (null: the program
+  // itself), derives the key from `passPhrase` and opens the seal.  FALSE
+  // leaves the object closed; GetStatus says why.
+  virtual BOOL OpenWithPassPhrase(HMODULE module, LPCSTR name, LPCSTR type, LPCSTR passPhrase);
+  // The same under a key object that keeps its derived key: resources
+  // sealed under its pass phrase with one salt derive once between them.
+  virtual BOOL OpenWithKey(HMODULE module, LPCSTR name, LPCSTR type, CSealKey& key);
+  // Opens `size` sealed bytes the caller holds (they are read, not kept).
+  virtual BOOL OpenSealedBytes(const BYTE* sealed, DWORD size, CSealKey& key);
+
+  // The result of the last open (SEAL_OPENED after a success).  A failed
+  // header check is SEAL_NOT_SEALED; GetHeaderCheck tells which bound.
+  SealStatus GetStatus() const { return m_eStatus; }
+  SealHeaderCheck GetHeaderCheck() const { return m_eHeaderCheck; }
+
+ private:
+  BOOL Fail(SealStatus status);
+
+  SealStatus m_eStatus;
+  SealHeaderCheck m_eHeaderCheck;
+};

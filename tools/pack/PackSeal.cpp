@@ -1,0 +1,144 @@
+// seal and unseal, and the sealed-format helpers that list and extract use.
+#include "tools/pack/PackSeal.h"
+
+#include "embedded/Seal.h"
+#include "embedded/SealedEmbeddedFile.h"
+#include "tools/pack/PackCommands.h"
+#include "tools/pack/PackFiles.h"
+#include "tools/pack/PackOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// The --iterations value: a whole number the format accepts.
+bool ParseIterations(const CPackOptions& options, unsigned long& iterations, std::string& error) {
+  iterations = kSealDefaultIterations;
+  if (!options.Has("--iterations")) {
+    return true;
+  }
+  const std::string text = options.Value("--iterations");
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 ||
+      value < kSealMinIterations || value > kSealMaxIterations) {
+    error = "--iterations takes a whole number from " + std::to_string(kSealMinIterations) +
+            " to " + std::to_string(kSealMaxIterations);
+    return false;
+  }
+  iterations = static_cast<unsigned long>(value);
+  return true;
+}
+
+// Parses <in> <out> and the pass phrase; reads the input.  The exit status
+// on failure, or -1.
+int Prepare(const PackArgs& args, const char* name, const std::set<std::string>& valued,
+            CPackOptions& options, std::string& passPhrase, ZipBytes& in) {
+  std::string error;
+  if (!options.Parse(args, valued, {}, error)) {
+    return PackFail(error, 2);
+  }
+  if (options.Positional().size() != 2) {
+    return PackFail(std::string(name) + " takes <in> <out>", 2);
+  }
+  if (PackPassPhraseOptionCount(options) != 1) {
+    return PackFail("give the pass phrase with one of --passphrase-file and --passphrase-env", 2);
+  }
+  if (!PackPassPhraseFromOptions(options, passPhrase, error) ||
+      !PackReadFile(options.Positional()[0], in, error)) {
+    return PackFail(error);
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool PackIsSealed(const ZipBytes& bytes) {
+  return SealHasMagic(bytes.data(), static_cast<DWORD>(bytes.size())) != FALSE;
+}
+
+bool PackSealBytes(const ZipBytes& plain, const std::string& passPhrase, unsigned long iterations,
+                   ZipBytes& sealed, std::string& error) {
+  if (plain.size() > kSealMaxPlainLength) {
+    error = "too large to seal";
+    return false;
+  }
+  CSealKey key;
+  BYTE salt[kSealSaltSize];
+  if (!key.SetPassPhrase(reinterpret_cast<const BYTE*>(passPhrase.data()),
+                         static_cast<DWORD>(passPhrase.size())) ||
+      !SealRandom(salt, kSealSaltSize)) {
+    error = "cannot make a key";
+    return false;
+  }
+  sealed.assign(SealSealedSize(static_cast<DWORD>(plain.size())), 0);
+  if (!SealSeal(key, salt, static_cast<DWORD>(iterations), plain.data(),
+                static_cast<DWORD>(plain.size()), sealed.data())) {
+    error = "the platform's cryptography failed";
+    return false;
+  }
+  return true;
+}
+
+bool PackUnsealBytes(const ZipBytes& sealed, const std::string& passPhrase, ZipBytes& plain,
+                     std::string& error) {
+  CSealKey key;
+  CSealedEmbeddedFile file;
+  if (!key.SetPassPhrase(reinterpret_cast<const BYTE*>(passPhrase.data()),
+                         static_cast<DWORD>(passPhrase.size()))) {
+    error = "out of memory";
+    return false;
+  }
+  if (sealed.size() > 0xFFFFFFFFu ||
+      !file.OpenSealedBytes(sealed.data(), static_cast<DWORD>(sealed.size()), key)) {
+    error = file.GetStatus() == SEAL_NOT_SEALED ? SealHeaderCheckText(file.GetHeaderCheck())
+                                                : SealStatusText(file.GetStatus());
+    return false;
+  }
+  const int length = file.GetLength();
+  plain.assign(static_cast<size_t>(length), 0);
+  if (length > 0) {
+    file.Read(plain.data(), length);
+  }
+  return true;
+}
+
+int PackSealCommand(const PackArgs& args) {
+  CPackOptions options;
+  std::string passPhrase;
+  ZipBytes in;
+  std::set<std::string> valued = kPackPassPhraseOptions;
+  valued.insert("--iterations");
+  const int status = Prepare(args, "seal", valued, options, passPhrase, in);
+  if (status >= 0) {
+    return status;
+  }
+  std::string error;
+  unsigned long iterations = 0;
+  if (!ParseIterations(options, iterations, error)) {
+    return PackFail(error, 2);
+  }
+  ZipBytes out;
+  if (!PackSealBytes(in, passPhrase, iterations, out, error)) {
+    return PackFail(options.Positional()[0] + ": " + error);
+  }
+  return PackWriteFile(options.Positional()[1], out, error) ? 0 : PackFail(error);
+}
+
+int PackUnsealCommand(const PackArgs& args) {
+  CPackOptions options;
+  std::string passPhrase;
+  ZipBytes in;
+  const int status = Prepare(args, "unseal", kPackPassPhraseOptions, options, passPhrase, in);
+  if (status >= 0) {
+    return status;
+  }
+  std::string error;
+  ZipBytes out;
+  if (!PackUnsealBytes(in, passPhrase, out, error)) {
+    return PackFail(options.Positional()[0] + ": " + error);
+  }
+  return PackWriteFile(options.Positional()[1], out, error) ? 0 : PackFail(error);
+}

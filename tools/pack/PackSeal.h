@@ -1,0 +1,17 @@
+// seal and unseal: the sealed format of embedded/SealFormat.h, which
+// CSealedEmbeddedFile opens, made and opened through the library's own code.
+#pragma once
+
+#include "tools/zipwriter/ZipWriter.h"
+
+#include <string>
+
+// Seals `plain` under the pass phrase with a fresh random salt and nonce.
+bool PackSealBytes(const ZipBytes& plain, const std::string& passPhrase, unsigned long iterations,
+                   ZipBytes& sealed, std::string& error);
+// Opens sealed bytes; `error` says why they do not open ("wrong pass phrase
+// or altered", "not sealed", a header bound).
+bool PackUnsealBytes(const ZipBytes& sealed, const std::string& passPhrase, ZipBytes& plain,
+                     std::string& error);
+// TRUE when the bytes begin with the sealed format's magic.
+bool PackIsSealed(const ZipBytes& bytes);
