@@ -2,7 +2,9 @@
 
 #include "zipreader/ZipMemberReader.h"
 #include "zipreader/ZipReplacement.h"
+#include "zipreader/ZipWholeInflate.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -37,24 +39,41 @@ ZipStatus OpenOutput(const char* basePath, const ZipMemberInfo& info, void* targ
   return ZipSuccess;
 }
 
+// Writes `count` bytes in pieces of kCopySize; false when a write fails.
+bool WritePieces(HANDLE output, const BYTE* bytes, DWORD count) {
+  for (DWORD done = 0; done < count; done += kCopySize) {
+    const DWORD piece = count - done < kCopySize ? count - done : kCopySize;
+    DWORD written = 0;
+    if (!WriteFile(output, bytes + done, piece, &written, nullptr)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Reads the current member through and writes it out piece by piece; false
 // when reading, writing or the CRC-32 check fails.
 bool CopyMember(ZipArchiveState* state, HANDLE output) {
   BeginMemberRead(state);
   BYTE buffer[kCopySize];
+  // A deflated member up to a bound is read whole (ZipWholeInflate.h) and
+  // written from its block, in pieces of the same size.
+  DWORD readSize = kCopySize;
+  BYTE* whole = WholeMemberBlock(state, &readSize);
+  BYTE* block = whole != nullptr ? whole : buffer;
   bool failed = false;
   for (;;) {
-    const int32_t count = ReadMemberData(state, buffer, kCopySize);
+    const int32_t count = ReadMemberData(state, block, readSize);
     if (count <= 0) {
       failed = count < 0;
       break;
     }
-    DWORD written = 0;
-    if (!WriteFile(output, buffer, static_cast<DWORD>(count), &written, nullptr)) {
+    if (!WritePieces(output, block, static_cast<DWORD>(count))) {
       failed = true;
       break;
     }
   }
+  std::free(whole);
   // The CRC-32 is known once the read ends; a mismatch is a failure too.
   return EndMemberRead(state) != ReaderCrcMismatch && !failed;
 }
