@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   bench::RegisterDescribe(ratios);
   bench::RegisterLimits(ratios);
   bench::RegisterExtract(ratios);
+  bench::RegisterFile(ratios);
   bench::RegisterDigest(ratios);
   bench::RegisterDecrypt(ratios);
 

@@ -10,6 +10,7 @@ namespace bench {
 
 void RegisterDescribe(std::vector<Ratio>& ratios);
 void RegisterExtract(std::vector<Ratio>& ratios);
+void RegisterFile(std::vector<Ratio>& ratios);
 void RegisterDigest(std::vector<Ratio>& ratios);
 void RegisterDecrypt(std::vector<Ratio>& ratios);
 void RegisterLimits(std::vector<Ratio>& ratios);

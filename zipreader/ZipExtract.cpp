@@ -39,25 +39,14 @@ ZipStatus OpenOutput(const char* basePath, const ZipMemberInfo& info, void* targ
   return ZipSuccess;
 }
 
-// Writes `count` bytes in pieces of kCopySize; false when a write fails.
-bool WritePieces(HANDLE output, const BYTE* bytes, DWORD count) {
-  for (DWORD done = 0; done < count; done += kCopySize) {
-    const DWORD piece = count - done < kCopySize ? count - done : kCopySize;
-    DWORD written = 0;
-    if (!WriteFile(output, bytes + done, piece, &written, nullptr)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // Reads the current member through and writes it out piece by piece; false
 // when reading, writing or the CRC-32 check fails.
 bool CopyMember(ZipArchiveState* state, HANDLE output) {
   BeginMemberRead(state);
   BYTE buffer[kCopySize];
   // A deflated member up to a bound is read whole (ZipWholeInflate.h) and
-  // written from its block, in pieces of the same size.
+  // written from its block in one write: a write costs a system call, and
+  // writes of 16 KiB made the copy several times slower.
   DWORD readSize = kCopySize;
   BYTE* whole = WholeMemberBlock(state, &readSize);
   BYTE* block = whole != nullptr ? whole : buffer;
@@ -68,7 +57,8 @@ bool CopyMember(ZipArchiveState* state, HANDLE output) {
       failed = count < 0;
       break;
     }
-    if (!WritePieces(output, block, static_cast<DWORD>(count))) {
+    DWORD written = 0;
+    if (!WriteFile(output, block, static_cast<DWORD>(count), &written, nullptr)) {
       failed = true;
       break;
     }
