@@ -1,9 +1,12 @@
 // (2) Extract one 64 MiB member of an archive held in memory into a buffer
 // that is already touched: deflated, for each of the three corpora, and
 // stored, with the member's data and the output at offsets 0, 8, 16 and
-// 2048 past a page boundary.  The engine, libzip and libarchive; every
-// system checks the CRC-32 as it reads.  The limits they are held to are
-// systems of their own (BenchLimits.cpp).
+// 2048 past a page boundary.  The engine, by its whole path (one call with
+// a buffer that holds the member: libdeflate) and in pieces of 1 MiB
+// (zlib), libzip and libarchive; every system checks the CRC-32 as it
+// reads.  The limits they are held to are systems of their own
+// (BenchLimits.cpp).  Extraction to a file (BenchFile.cpp) is set beside
+// these.
 #include <archive.h>
 #include <archive_entry.h>
 #include <benchmark/benchmark.h>
@@ -35,6 +38,30 @@ long OursExtract(const unsigned char* archive, size_t size, unsigned char* out, 
       ZipExtractMember(handle, 0, out, info.uncompressedSize + 2, ZipIoMemory) == ZipDataPending &&
       ZipExtractMember(handle, 0, out + info.uncompressedSize, 2, ZipIoMemory) == ZipSuccess)
     result = info.uncompressedSize;
+  ZipCloseArchive(handle);
+  return result;
+}
+
+// The piecewise path: the member delivered 1 MiB at a time, each piece
+// where it belongs in the output, and the completing call.
+long OursPiecesExtract(const unsigned char* archive, size_t size, unsigned char* out,
+                       size_t room) {
+  ZipHandle* handle = ZipOpenArchive(archive, static_cast<DWORD>(size), ZipIoMemory);
+  if (handle == nullptr) return -1;
+  ZipMemberInfo info;
+  long result = -1;
+  if (ZipGetMember(handle, 0, &info) == ZipSuccess && info.uncompressedSize <= room) {
+    const DWORD piece = 1u << 20;
+    DWORD delivered = 0;
+    ZipStatus status;
+    do {
+      const DWORD left = info.uncompressedSize - delivered;
+      status = ZipExtractMember(handle, 0, out + delivered, left < piece ? left : piece,
+                                ZipIoMemory);
+      delivered += left < piece ? left : piece;
+    } while (status == ZipDataPending);
+    if (status == ZipSuccess) result = info.uncompressedSize;
+  }
   ZipCloseArchive(handle);
   return result;
 }
@@ -103,8 +130,10 @@ struct System {
   const char* name;
   ExtractFunction extract;
 };
-const System kSystems[] = {
-    {"ours", OursExtract}, {"libzip", LibzipExtract}, {"libarchive", LibarchiveExtract}};
+const System kSystems[] = {{"ours", OursExtract},
+                           {"ours-pieces", OursPiecesExtract},
+                           {"libzip", LibzipExtract},
+                           {"libarchive", LibarchiveExtract}};
 
 }  // namespace
 
@@ -116,8 +145,14 @@ void RegisterExtract(std::vector<Ratio>& ratios) {
                                    corpus)
           ->Unit(benchmark::kMillisecond);
     const std::string label = std::string("extract deflated ") + CorpusName(corpus) + ": ";
-    ratios.push_back({label + "bare inflate / ours (ours' share of the limit)",
-                      std::string("limit/inflate/") + CorpusName(corpus), base + "ours", 0.95,
+    const std::string limit = std::string("limit/libdeflate/") + CorpusName(corpus);
+    const std::string zlib = std::string("limit/inflate/") + CorpusName(corpus);
+    ratios.push_back({label + "bare libdeflate / ours (ours' share of the limit)", limit,
+                      base + "ours", 0.85, false});
+    ratios.push_back({label + "bare zlib inflate / ours", zlib, base + "ours", 2.0, false});
+    ratios.push_back({label + "bare zlib inflate / ours in pieces", zlib, base + "ours-pieces", 0,
+                      false});
+    ratios.push_back({label + "ours in pieces / ours", base + "ours-pieces", base + "ours", 0,
                       false});
     ratios.push_back({label + "libzip / ours", base + "libzip", base + "ours", 0, false});
     ratios.push_back({label + "libarchive / ours", base + "libarchive", base + "ours", 0, false});
@@ -128,6 +163,8 @@ void RegisterExtract(std::vector<Ratio>& ratios) {
     for (const System& system : kSystems) {
       // The peers at offset 0 only: the offsets concern our copy.
       if (offset != 0 && system.extract != OursExtract) continue;
+      // A stored member has one path.
+      if (system.extract == OursPiecesExtract) continue;
       benchmark::RegisterBenchmark((base + system.name).c_str(), ExtractStored, system.extract,
                                    offset)
           ->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 // libdeflate's carry-less multiplication kernel, zlib's), our copy with the
 // CRC in one pass, each at the offsets past a page boundary the stored
 // extraction is measured at; and one bare inflate call over each deflated
-// member, without any CRC.
+// member, zlib's and libdeflate's, without any CRC.
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -91,6 +91,30 @@ void Inflate(benchmark::State& state, Corpus corpus) {
                           static_cast<int64_t>(expected.size()));
 }
 
+// One libdeflate call over the whole raw deflate stream into an output of
+// exactly the member's size, without any CRC; the decompressor is made once.
+void Libdeflate(benchmark::State& state, Corpus corpus) {
+  const ZipBytes& archive = OneMemberArchive(corpus, true);
+  const ZipBytes& expected = CorpusBytes(corpus);
+  CPlaced out(expected.size() + 4096, 0);
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  const unsigned char* in = archive.data() + MemberDataOffset(archive);
+  const size_t inSize = MemberDataSize(archive);
+  const auto decompress = [&] {
+    return libdeflate_deflate_decompress(decompressor, in, inSize, out.data(), expected.size(),
+                                         nullptr) == LIBDEFLATE_SUCCESS;
+  };
+  if (decompressor == nullptr || !decompress() ||
+      memcmp(out.data(), expected.data(), expected.size()) != 0) {
+    state.SkipWithError("wrong bytes");
+  } else {
+    for (auto _ : state) benchmark::DoNotOptimize(decompress());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(expected.size()));
+  }
+  libdeflate_free_decompressor(decompressor);
+}
+
 }  // namespace
 
 void RegisterLimits(std::vector<Ratio>& ratios) {
@@ -114,10 +138,14 @@ void RegisterLimits(std::vector<Ratio>& ratios) {
   benchmark::RegisterBenchmark("limit/crc-zlib/o0", CrcAlone, ZlibCrc, size_t(0))
       ->Unit(benchmark::kMillisecond);
   ratios.push_back({"crc: zlib / ours", "limit/crc-zlib/o0", "limit/crc-ours/o0", 0, false});
-  for (Corpus corpus : kCorpora)
+  for (Corpus corpus : kCorpora) {
     benchmark::RegisterBenchmark((std::string("limit/inflate/") + CorpusName(corpus)).c_str(),
                                  Inflate, corpus)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("limit/libdeflate/") + CorpusName(corpus)).c_str(),
+                                 Libdeflate, corpus)
+        ->Unit(benchmark::kMillisecond);
+  }
 }
 
 }  // namespace bench

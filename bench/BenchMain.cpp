@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   bench::RegisterLimits(ratios);
   bench::RegisterExtract(ratios);
   bench::RegisterExtractFiles(ratios);
+  bench::RegisterFile(ratios);
   bench::RegisterDigest(ratios);
   bench::RegisterDecrypt(ratios);
   bench::RegisterSeal(ratios);

@@ -11,6 +11,7 @@ namespace bench {
 void RegisterDescribe(std::vector<Ratio>& ratios);
 void RegisterExtract(std::vector<Ratio>& ratios);
 void RegisterExtractFiles(std::vector<Ratio>& ratios);
+void RegisterFile(std::vector<Ratio>& ratios);
 void RegisterDigest(std::vector<Ratio>& ratios);
 void RegisterDecrypt(std::vector<Ratio>& ratios);
 void RegisterSeal(std::vector<Ratio>& ratios);

@@ -10,7 +10,8 @@ set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Pandrel)
 foreach(library platform zipreader embedded)
   set_target_properties(${library} PROPERTIES OUTPUT_NAME pandrel_${library})
 endforeach()
-install(TARGETS platform zipreader embedded EXPORT PandrelTargets
+# A Windows build's libdeflate is compiled here and installed beside them.
+install(TARGETS platform zipreader embedded libdeflate EXPORT PandrelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The public headers each library declares, with their repository spelling
 # under include/.

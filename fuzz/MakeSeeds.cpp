@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "embedded/Seal.h"
 #include "embedded/XteaCipher.h"
 #include "tools/fixtures/DemoArchive.h"
@@ -70,6 +72,53 @@ std::vector<Seed> Texts() {
     const size_t which = static_cast<size_t>(options) % texts.size();
     const char selector = static_cast<char>(options | (options * 5 % 16) << 4);
     seeds.push_back({"text-" + std::to_string(options), selector + texts[which]});
+  }
+  return seeds;
+}
+
+// A raw deflate stream of `plain` at `level` with `strategy`.
+std::string RawDeflate(const std::string& plain, int level, int strategy) {
+  z_stream s = {};
+  deflateInit2(&s, level, Z_DEFLATED, -15, 8, strategy);
+  std::string out(deflateBound(&s, static_cast<uLong>(plain.size())), '\0');
+  s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+  s.avail_in = static_cast<uInt>(plain.size());
+  s.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  s.avail_out = static_cast<uInt>(out.size());
+  deflate(&s, Z_FINISH);
+  out.resize(s.total_out);
+  deflateEnd(&s);
+  return out;
+}
+
+// The differential inflate fuzzer reads a mode byte, size and CRC bytes,
+// then a raw stream (or, in mode 3, an archive): streams of every block
+// kind, each with the sizes taken three ways.
+std::vector<Seed> Streams(const std::vector<Seed>& archives) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i * 7919 % 1000) + " of the text\n";
+  const struct {
+    const char* name;
+    int level;
+    int strategy;
+  } kinds[] = {{"stored", 0, Z_DEFAULT_STRATEGY}, {"fixed", 6, Z_FIXED},
+               {"dynamic", 9, Z_DEFAULT_STRATEGY}, {"huffman", 6, Z_HUFFMAN_ONLY},
+               {"rle", 6, Z_RLE}};
+  std::vector<Seed> seeds;
+  for (const auto& kind : kinds) {
+    const std::string stream = RawDeflate(text, kind.level, kind.strategy);
+    for (char mode = 0; mode < 3; ++mode) {
+      std::string header(8, '\0');
+      header[0] = mode;
+      header[1] = static_cast<char>(text.size());
+      header[2] = static_cast<char>(text.size() >> 8);
+      seeds.push_back({std::string(kind.name) + "-" + std::to_string(mode), header + stream});
+    }
+  }
+  for (const Seed& seed : archives) {
+    std::string header(8, '\0');
+    header[0] = 3;
+    seeds.push_back({seed.name, header + seed.bytes});
   }
   return seeds;
 }
@@ -173,7 +222,8 @@ int main(int argc, char** argv) {
                   WriteFolder(out + "/fuzz_text_file", Texts()) &&
                   WriteFolder(out + "/fuzz_decrypt", enciphered) &&
                   WriteFolder(out + "/fuzz_sealed", Sealed(archives)) &&
-                  WriteFolder(out + "/fuzz_crc32", checksummed);
+                  WriteFolder(out + "/fuzz_crc32", checksummed) &&
+                  WriteFolder(out + "/fuzz_inflate_paths", Streams(archives));
   if (!ok) fprintf(stderr, "cannot write the seeds under %s\n", out.c_str());
   return ok ? 0 : 1;
 }

@@ -14,11 +14,25 @@ missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
-
-echo "Installing:$missing"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  as_root dpkg --add-architecture i386
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    as_root dpkg --add-architecture i386
+  fi
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
 fi
-as_root apt-get update -qq
-as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+
+# The Windows builds compile libdeflate from Debian's source package, the
+# same version as the installed libdeflate-dev (Debian ships no mingw
+# build).  apt-get source checks the files against the signed index; they
+# are kept in build/debian-sources, outside git, where CMake looks for them.
+sources=build/debian-sources
+version=$(dpkg-query -W -f='${source:Version}' libdeflate-dev)
+upstream=${version%-*}
+upstream=${upstream#*:}
+if ! ls "$sources/libdeflate_$upstream.orig.tar."* >/dev/null 2>&1; then
+  sh tools/add-deb-src.sh
+  mkdir -p "$sources"
+  (cd "$sources" && apt-get source -qq --download-only "libdeflate=$version")
+fi

@@ -149,7 +149,8 @@ ZipStatus ZipGetMember(ZipHandle* handle, int32_t index, ZipMemberInfo* info);
 //     when its name passes ZipIsContainedPath and no component on the way is
 //     a link, and ignores `target`.
 //   For both, disk files get the member's times; the target is written through
-//   a 16384-byte buffer.
+//   a 16384-byte buffer, except a deflated member of up to 64 MiB, which is
+//   inflated whole into a block of its size and written in one write.
 // Returns
 //   ZipSuccess            the member was delivered whole and its CRC-32 matches
 //                         (memory: on the completing call);

@@ -149,10 +149,23 @@ PANDREL_CRC_TARGET uint32_t Reduce(__m128i x) {
   return ZipCrc32PortableRaw(0, block, sizeof block);
 }
 
-// From this length on a pass is larger than the caches: the data is
-// prefetched ahead, and a copy streams past the caches (it would not stay
-// in them anyway).
+// From this length on a pass is larger than the private caches: the data
+// is prefetched ahead.
 const size_t kStreamFrom = size_t(4) << 20;
+
+// From this length on a copy streams past the caches.  Below it, stores go
+// through them: a destination that the shared cache can mostly hold is
+// written far faster there than straight to memory, whatever its size
+// against the private caches.  The C library's memcpy makes the same
+// choice from the same number (glibc at three quarters of the shared cache
+// it reports), so the fused pass writes as memcpy does on each machine.
+size_t BypassFrom() {
+  static const size_t from = [] {
+    const size_t shared = ZipSharedCacheSize();
+    return shared / 4 * 3 > kStreamFrom ? shared / 4 * 3 : kStreamFrom;
+  }();
+  return from;
+}
 
 PANDREL_CRC_TARGET uint32_t FoldAndReduce(uint32_t raw, const unsigned char* p, size_t length) {
   NoCopy sink;
@@ -169,17 +182,27 @@ PANDREL_CRC_TARGET uint32_t CopyFoldAndReduce(uint32_t raw, Sink sink, const uns
   return ZipCrc32PortableRaw(raw, p, length);
 }
 
-PANDREL_CRC_TARGET uint32_t CopyFolding(uint32_t raw, unsigned char* out, const unsigned char* p,
-                                        size_t length) {
-  if (length < kStreamFrom) {
-    return CopyFoldAndReduce<NoPrefetch>(raw, CopyTo{out}, p, length);
-  }
+// Streamed stores need an aligned destination: the bytes before the first
+// 16-byte boundary are copied on their own.  `length` is at least 32.
+PANDREL_CRC_TARGET uint32_t StreamingCopy(uint32_t raw, unsigned char* out,
+                                          const unsigned char* p, size_t length) {
   const size_t head = (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16;
   memcpy(out, p, head);
   raw = ZipCrc32PortableRaw(raw, p, head);
   raw = CopyFoldAndReduce<Prefetch>(raw, StreamTo{out + head}, p + head, length - head);
   _mm_sfence();
   return raw;
+}
+
+PANDREL_CRC_TARGET uint32_t CopyFolding(uint32_t raw, unsigned char* out, const unsigned char* p,
+                                        size_t length) {
+  if (length < kStreamFrom) {
+    return CopyFoldAndReduce<NoPrefetch>(raw, CopyTo{out}, p, length);
+  }
+  if (length < BypassFrom()) {
+    return CopyFoldAndReduce<Prefetch>(raw, CopyTo{out}, p, length);
+  }
+  return StreamingCopy(raw, out, p, length);
 }
 
 bool DetectFolding() {
@@ -216,6 +239,15 @@ uint32_t ZipCrc32CopyFolding(uint32_t crc, void* destination, const void* source
   return ~CopyFolding(~crc, out, p, length);
 }
 
+uint32_t ZipCrc32CopyStreaming(uint32_t crc, void* destination, const void* source,
+                               size_t length) {
+  if (length < 32) {
+    return ZipCrc32CopyFolding(crc, destination, source, length);
+  }
+  return ~StreamingCopy(~crc, static_cast<unsigned char*>(destination),
+                        static_cast<const unsigned char*>(source), length);
+}
+
 #else  // not x86: the table kernel only
 
 bool ZipCrc32FoldingSupported() { return false; }
@@ -225,6 +257,11 @@ uint32_t ZipCrc32Folding(uint32_t crc, const void* data, size_t length) {
 }
 
 uint32_t ZipCrc32CopyFolding(uint32_t crc, void* destination, const void* source, size_t length) {
+  return ZipCrc32CopyPortable(crc, destination, source, length);
+}
+
+uint32_t ZipCrc32CopyStreaming(uint32_t crc, void* destination, const void* source,
+                               size_t length) {
   return ZipCrc32CopyPortable(crc, destination, source, length);
 }
 

@@ -26,8 +26,18 @@ bool ZipCrc32FoldingSupported();
 uint32_t ZipCrc32Folding(uint32_t crc, const void* data, size_t length);
 
 // The copy and the CRC in one pass: every 16-byte block is stored as soon as
-// it is loaded for folding.  Copies of several megabytes bypass the caches.
+// it is loaded for folding.  Copies larger than three quarters of the
+// shared cache (and than 4 MiB) bypass the caches.
 uint32_t ZipCrc32CopyFolding(uint32_t crc, void* destination, const void* source, size_t length);
+
+// The fused pass with the stores that bypass the caches at any length, as
+// the pass above takes them for the largest copies.
+uint32_t ZipCrc32CopyStreaming(uint32_t crc, void* destination, const void* source,
+                               size_t length);
+
+// The size of the processor's largest shared cache as the system reports
+// it (ZipCacheSize.cpp), 0 when it does not say.
+size_t ZipSharedCacheSize();
 
 // x^n mod P for the zip polynomial P, in ordinary bit order (bit i is the
 // coefficient of x^i): the generator of the folding constants.

@@ -3,7 +3,9 @@
 #include "zipreader/ZipMemberReader.h"
 #include "zipreader/ZipReplacement.h"
 #include "zipreader/ZipTargetName.h"
+#include "zipreader/ZipWholeInflate.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -45,19 +47,26 @@ ZipStatus OpenOutput(const char* basePath, const ZipMemberInfo& info, const ZipT
 bool CopyMember(ZipArchiveState* state, HANDLE output) {
   BeginMemberRead(state);
   BYTE buffer[kCopySize];
+  // A deflated member up to a bound is read whole (ZipWholeInflate.h) and
+  // written from its block in one write: a write costs a system call, and
+  // writes of 16 KiB made the copy several times slower.
+  DWORD readSize = kCopySize;
+  BYTE* whole = WholeMemberBlock(state, &readSize);
+  BYTE* block = whole != nullptr ? whole : buffer;
   bool failed = false;
   for (;;) {
-    const int32_t count = ReadMemberData(state, buffer, kCopySize);
+    const int32_t count = ReadMemberData(state, block, readSize);
     if (count <= 0) {
       failed = count < 0;
       break;
     }
     DWORD written = 0;
-    if (!WriteFile(output, buffer, static_cast<DWORD>(count), &written, nullptr)) {
+    if (!WriteFile(output, block, static_cast<DWORD>(count), &written, nullptr)) {
       failed = true;
       break;
     }
   }
+  std::free(whole);
   // The CRC-32 is known once the read ends; a mismatch is a failure too.
   return EndMemberRead(state) != ReaderCrcMismatch && !failed;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "zipreader/ZipCrc32.h"
+#include "zipreader/ZipWholeInflate.h"
 
 namespace {
 
@@ -206,6 +207,15 @@ int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length) {
     return FinishStream(reader);
   }
   BYTE* out = static_cast<BYTE*>(buffer);
+  // A deflated member asked for whole from its first byte: one libdeflate
+  // call, or, when that does not give the member, the pieces below.
+  if (!reader->readStarted) {
+    reader->readStarted = TRUE;
+    if (want > 0 && want == reader->uncompressedLeft && reader->method != 0 &&
+        reader->inflateReady && InflateWholeMember(reader, out, want) == want) {
+      return static_cast<int32_t>(want);
+    }
+  }
   DWORD count = 0;
   while (count < want) {
     if (reader->stream.avail_in == 0 && reader->compressedLeft > 0 && !Refill(reader)) {

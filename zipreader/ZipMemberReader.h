@@ -30,6 +30,7 @@ struct ZipMemberReader {
   DWORD method;       // 0 stored, otherwise deflated
   DWORD bytesBefore;
   BOOL streamEnded;  // inflate reported the end of the deflate stream
+  BOOL readStarted;  // a read was asked for: the whole path is tried only by the first
 };
 
 // Checks the current member's local header.  Outputs: the length of its
@@ -47,7 +48,9 @@ int32_t BeginMemberRead(ZipArchiveState* state);
 // zlib's error,
 // ReaderBadArchive when the data ends before the declared size (or, for a
 // deflated member, when its stream does not end where the declared size
-// does), ReaderBadParameter with no member open.
+// does), ReaderBadParameter with no member open.  A first read that asks
+// for every declared byte of a deflated member may be served by the whole
+// path (ZipWholeInflate.h), with the same results.
 int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length);
 // Ends the read: ReaderCrcMismatch when the member was delivered whole and
 // its CRC-32 differs, else 0; ReaderBadParameter with no member open.

@@ -3,7 +3,10 @@
 // are held to and our one-block XTEA path beside the multi-block one.
 //   pandrel_bench_win32 [--check]
 // With --check the exit status is 1 when DecryptBuffer on 2,024 bytes is not
-// at least three times as fast as deciphering one block at a time.
+// at least three times as fast as deciphering one block at a time, or when
+// the whole-member extraction of a deflated 64 MiB corpus is not at least
+// twice as fast as zlib's bare inflate of it.
+#include <libdeflate.h>
 #include <windows.h>
 #include <zlib.h>
 
@@ -31,11 +34,14 @@ using winbench::Time;
 using winbench::Timed;
 
 const size_t kCorpusSize = 16u << 20;
+// The extraction's corpora, as natively.
+const size_t kExtractSize = 64u << 20;
 const int kRounds = 5;
 const size_t kOffsets[] = {0, 8, 16, 2048};
 const BYTE kKey[16] = {0x7D, 0x41, 0x19, 0xC2, 0x05, 0xE8, 0x33, 0x9A,
                        0x6B, 0x10, 0xF4, 0x27, 0x88, 0x5C, 0xD1, 0x0E};
 const double kRatioTarget = 3.0;
+const double kWholeTarget = 2.0;
 
 typedef std::vector<unsigned char> Bytes;
 
@@ -82,6 +88,34 @@ bool Extract(const unsigned char* archive, size_t size, unsigned char* out, size
   return ok;
 }
 
+// The piecewise path: 1 MiB at a time, each piece where it belongs.
+bool ExtractPieces(const unsigned char* archive, size_t size, unsigned char* out,
+                   size_t expected) {
+  ZipHandle* handle = ZipOpenArchive(archive, static_cast<DWORD>(size), ZipIoMemory);
+  if (handle == nullptr) return false;
+  ZipMemberInfo info;
+  bool ok = ZipGetMember(handle, 0, &info) == ZipSuccess && info.uncompressedSize == expected;
+  const DWORD piece = 1u << 20;
+  DWORD delivered = 0;
+  ZipStatus status = ZipInflateError;
+  while (ok) {
+    const DWORD left = info.uncompressedSize - delivered;
+    const DWORD count = left < piece ? left : piece;
+    status = ZipExtractMember(handle, 0, out + delivered, count, ZipIoMemory);
+    delivered += count;
+    if (status != ZipDataPending) break;
+  }
+  ZipCloseArchive(handle);
+  return ok && status == ZipSuccess;
+}
+
+bool BareLibdeflate(libdeflate_decompressor* decompressor, const Bytes& archive,
+                    unsigned char* out, size_t expected) {
+  return libdeflate_deflate_decompress(decompressor, archive.data() + DataOffset(archive),
+                                       DataSize(archive), out, expected,
+                                       nullptr) == LIBDEFLATE_SUCCESS;
+}
+
 bool BareInflate(const Bytes& archive, unsigned char* out, size_t room, size_t expected) {
   z_stream stream{};
   if (inflateInit2(&stream, -15) != Z_OK) return false;
@@ -102,53 +136,67 @@ void TimeExtraction(std::vector<Timed>& results) {
   } corpora[] = {{"text", bench::MakeTextCorpus},
                  {"binary", bench::MakeBinaryCorpus},
                  {"sample", bench::MakeSampleCorpus}};
-  Bytes out(kCorpusSize + 4096, 0);
+  Bytes out(kExtractSize + 4096, 0);
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
   for (const auto& corpus : corpora) {
-    const Bytes content = corpus.make(kCorpusSize);
+    const Bytes content = corpus.make(kExtractSize);
     const Bytes archive = Archive(content, 8);
     printf("corpus %-7s %u bytes, deflated to %.1f %%\n", corpus.name, unsigned(content.size()),
            100.0 * DataSize(archive) / content.size());
     const std::string name = corpus.name;
     const auto extract = [&] {
-      return Extract(archive.data(), archive.size(), out.data(), kCorpusSize);
+      return Extract(archive.data(), archive.size(), out.data(), kExtractSize);
     };
-    const auto inflate = [&] { return BareInflate(archive, out.data(), out.size(), kCorpusSize); };
-    const auto same = [&] { return memcmp(out.data(), content.data(), kCorpusSize) == 0; };
+    const auto pieces = [&] {
+      return ExtractPieces(archive.data(), archive.size(), out.data(), kExtractSize);
+    };
+    const auto inflate = [&] { return BareInflate(archive, out.data(), out.size(), kExtractSize); };
+    const auto libdeflate = [&] {
+      return BareLibdeflate(decompressor, archive, out.data(), kExtractSize);
+    };
+    const auto same = [&] { return memcmp(out.data(), content.data(), kExtractSize) == 0; };
     Time(
-        "extract/deflated/" + name, double(kCorpusSize), [&] { return extract() && same(); },
+        "extract/deflated/" + name, double(kExtractSize), [&] { return extract() && same(); },
         extract, kRounds, results);
     Time(
-        "limit/inflate/" + name, double(kCorpusSize), [&] { return inflate() && same(); }, inflate,
+        "extract/deflated-pieces/" + name, double(kExtractSize),
+        [&] { return pieces() && same(); }, pieces, kRounds, results);
+    Time(
+        "limit/inflate/" + name, double(kExtractSize), [&] { return inflate() && same(); }, inflate,
         kRounds, results);
+    Time(
+        "limit/libdeflate/" + name, double(kExtractSize), [&] { return libdeflate() && same(); },
+        libdeflate, kRounds, results);
     if (name != "sample") continue;
     const Bytes stored = Archive(content, 0);
     const uint32_t crc = static_cast<uint32_t>(crc32(0, content.data(), uInt(content.size())));
     for (size_t offset : kOffsets) {
       CPlaced placed(stored, DataOffset(stored), offset);
-      CPlaced target(Bytes(kCorpusSize + 4096), 0, offset);
+      CPlaced target(Bytes(kExtractSize + 4096), 0, offset);
       const unsigned char* data = placed.data() + DataOffset(stored);
       const std::string at = "/o" + std::to_string(offset);
       const auto extractStored = [&] {
-        return Extract(placed.data(), stored.size(), target.data(), kCorpusSize);
+        return Extract(placed.data(), stored.size(), target.data(), kExtractSize);
       };
       Time(
-          "extract/stored" + at, double(kCorpusSize),
+          "extract/stored" + at, double(kExtractSize),
           [&] {
-            return extractStored() && memcmp(target.data(), content.data(), kCorpusSize) == 0;
+            return extractStored() && memcmp(target.data(), content.data(), kExtractSize) == 0;
           },
           extractStored, kRounds, results);
       Time(
-          "limit/memcpy" + at, double(kCorpusSize),
+          "limit/memcpy" + at, double(kExtractSize),
           [&] {
-            memcpy(target.data(), data, kCorpusSize);
-            return target.data()[kCorpusSize / 2] == content[kCorpusSize / 2];
+            memcpy(target.data(), data, kExtractSize);
+            return target.data()[kExtractSize / 2] == content[kExtractSize / 2];
           },
           kRounds, results);
       Time(
-          "limit/crc-ours" + at, double(kCorpusSize),
-          [&] { return ZipCrc32(0, data, kCorpusSize) == crc; }, kRounds, results);
+          "limit/crc-ours" + at, double(kExtractSize),
+          [&] { return ZipCrc32(0, data, kExtractSize) == crc; }, kRounds, results);
     }
   }
+  libdeflate_free_decompressor(decompressor);
 }
 
 // Reads back the deciphered bytes of the object.
@@ -330,16 +378,25 @@ int main(int argc, char** argv) {
          Ratio(results, "xtea/16MiB/one-block", "xtea/16MiB/DecryptBuffer"));
   printf("%-64s %9.3f\n", "16 MiB: sealed open (key already derived) / xtea DecryptBuffer",
          Ratio(results, "seal/16MiB/open, key derived", "xtea/16MiB/DecryptBuffer"));
-  for (const char* corpus : {"text", "binary", "sample"})
-    printf("%-64s %9.3f\n",
-           (std::string("extract deflated ") + corpus + ": bare inflate / ours").c_str(),
+  bool wholeMet = true;
+  for (const char* corpus : {"text", "binary", "sample"}) {
+    const std::string label = std::string("extract deflated ") + corpus + ": ";
+    const std::string ours = std::string("extract/deflated/") + corpus;
+    const double zlib = Ratio(results, std::string("limit/inflate/") + corpus, ours);
+    printf("%-64s %9.3f >= %.2f  %s\n", (label + "bare zlib inflate / ours").c_str(), zlib,
+           kWholeTarget, zlib >= kWholeTarget ? "met" : "MISSED");
+    wholeMet = wholeMet && zlib >= kWholeTarget;
+    printf("%-64s %9.3f\n", (label + "bare libdeflate / ours").c_str(),
+           Ratio(results, std::string("limit/libdeflate/") + corpus, ours));
+    printf("%-64s %9.3f\n", (label + "bare zlib inflate / ours in pieces").c_str(),
            Ratio(results, std::string("limit/inflate/") + corpus,
-                 std::string("extract/deflated/") + corpus));
+                 std::string("extract/deflated-pieces/") + corpus));
+  }
   for (size_t offset : kOffsets) {
     const std::string at = "/o" + std::to_string(offset);
     printf("%-64s %9.3f\n",
            ("extract stored at offset " + std::to_string(offset) + ": memcpy / ours").c_str(),
            Ratio(results, "limit/memcpy" + at, "extract/stored" + at));
   }
-  return check && multi < kRatioTarget ? 1 : 0;
+  return check && (multi < kRatioTarget || !wholeMet) ? 1 : 0;
 }

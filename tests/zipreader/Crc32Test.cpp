@@ -143,6 +143,7 @@ const CopyKernel kCopyKernels[] = {
     {"Dispatch", ZipCrc32Copy, Always},
     {"Portable", ZipCrc32CopyPortable, Always},
     {"Folding", ZipCrc32CopyFolding, ZipCrc32FoldingSupported},
+    {"Streaming", ZipCrc32CopyStreaming, ZipCrc32FoldingSupported},
 };
 
 // A copying kernel must give zlib's CRC of the source and leave exactly the
@@ -181,7 +182,8 @@ TEST_P(Crc32CopyTest, ShortLengthsAtEveryAlignmentOfBothSides) {
   }
 }
 
-// Several megabytes take the path that streams past the caches.
+// Several megabytes take the path that prefetches ahead (the streaming
+// kernel's stores bypass the caches at every length).
 TEST_P(Crc32CopyTest, MegabytesAtSeveralAlignments) {
   const size_t length = 6 * 1024 * 1024 + 21;
   const std::vector<unsigned char> bytes = RandomBytes(length + kMaxAlignment, 5);

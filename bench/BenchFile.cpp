@@ -1,0 +1,125 @@
+// (2b) Extract one 64 MiB deflated member of an archive held in memory to
+// a file, for each corpus: the engine into a handle (the whole path:
+// libdeflate into a block, written from there), the engine as it extracted
+// before that path (the member read 16 KiB at a time through zlib, each
+// piece written: what the copy loop did), and the engine to a named file
+// (through its temporary file, renamed onto the target).  Each output file
+// is made anew by every run, so that every run writes fresh pages.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bench/BenchData.h"
+#include "bench/BenchMain.h"
+#include "zipreader/ZipArchive.h"
+
+namespace bench {
+namespace {
+
+// A folder of the run's own for the outputs, removed at exit.
+const std::string& OutputFolder() {
+  static std::string folder;
+  if (folder.empty()) {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr ? tmp : P_tmpdir) + "/pandrel-bench-XXXXXX";
+    if (mkdtemp(&pattern[0]) != nullptr) folder = pattern;
+    atexit([] { rmdir(folder.c_str()); });
+  }
+  return folder;
+}
+
+HANDLE CreateOutput(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+typedef bool (*FileFunction)(ZipHandle* handle, const std::string& path);
+
+bool OursToHandle(ZipHandle* handle, const std::string& path) {
+  HANDLE out = CreateOutput(path);
+  if (out == INVALID_HANDLE_VALUE) return false;
+  const bool ok = ZipExtractMember(handle, 0, out, 0, ZipIoHandle) == ZipSuccess;
+  CloseHandle(out);
+  return ok;
+}
+
+bool OursToName(ZipHandle* handle, const std::string& path) {
+  return ZipExtractMember(handle, 0, const_cast<char*>(path.c_str()), 0, ZipIoFileName) ==
+         ZipSuccess;
+}
+
+// The copy loop of the extraction to a handle before the whole path: the
+// member in 16 KiB pieces, each written as it comes.
+bool PiecesToHandle(ZipHandle* handle, const std::string& path) {
+  HANDLE out = CreateOutput(path);
+  if (out == INVALID_HANDLE_VALUE) return false;
+  ZipMemberInfo info;
+  bool ok = ZipGetMember(handle, 0, &info) == ZipSuccess;
+  static BYTE piece[16384];
+  DWORD delivered = 0;
+  ZipStatus status = ZipDataPending;
+  while (ok && (status = ZipExtractMember(handle, 0, piece, sizeof piece, ZipIoMemory)) ==
+                   ZipDataPending) {
+    const DWORD left = info.uncompressedSize - delivered;
+    const DWORD count = left < sizeof piece ? left : DWORD(sizeof piece);
+    DWORD written = 0;
+    ok = WriteFile(out, piece, count, &written, nullptr) && written == count;
+    delivered += count;
+  }
+  CloseHandle(out);
+  return ok && status == ZipSuccess;
+}
+
+bool SameFile(const std::string& path, const ZipBytes& expected) {
+  FILE* file = fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  ZipBytes bytes(expected.size() + 1);
+  const size_t got = fread(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+  return got == expected.size() && memcmp(bytes.data(), expected.data(), got) == 0;
+}
+
+void ExtractToFile(benchmark::State& state, FileFunction extract, Corpus corpus,
+                   const char* system) {
+  const ZipBytes& archive = OneMemberArchive(corpus, true);
+  const std::string path = OutputFolder() + "/" + CorpusName(corpus) + "-" + system;
+  ZipHandle* handle = ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()),
+                                     ZipIoMemory);
+  if (handle == nullptr || !extract(handle, path) || !SameFile(path, CorpusBytes(corpus))) {
+    state.SkipWithError("wrong bytes");
+  } else {
+    for (auto _ : state) benchmark::DoNotOptimize(extract(handle, path));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(CorpusBytes(corpus).size()));
+  }
+  if (handle != nullptr) ZipCloseArchive(handle);
+  remove(path.c_str());
+}
+
+struct System {
+  const char* name;
+  FileFunction extract;
+};
+const System kSystems[] = {
+    {"ours", OursToHandle}, {"pieces-16k", PiecesToHandle}, {"ours-by-name", OursToName}};
+
+}  // namespace
+
+void RegisterFile(std::vector<Ratio>& ratios) {
+  for (Corpus corpus : kCorpora) {
+    const std::string base = std::string("extract/file/") + CorpusName(corpus) + "/";
+    for (const System& system : kSystems)
+      benchmark::RegisterBenchmark((base + system.name).c_str(), ExtractToFile, system.extract,
+                                   corpus, system.name)
+          ->Unit(benchmark::kMillisecond);
+    ratios.push_back({std::string("extract deflated ") + CorpusName(corpus) +
+                          " to a file: 16 KiB pieces (the copy before) / ours",
+                      base + "pieces-16k", base + "ours", 2.0, false});
+  }
+}
+
+}  // namespace bench
