@@ -3,9 +3,6 @@
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackNames.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -21,11 +18,7 @@ void SetModified(const std::string& path, const FILETIME& time) {
   if (ticks < kFileTimeOf1970) {
     return;  // no time, or one before 1970: the file keeps the present one
   }
-  struct timespec times[2];
-  times[0].tv_sec = static_cast<time_t>((ticks - kFileTimeOf1970) / 10000000);
-  times[0].tv_nsec = 0;
-  times[1] = times[0];
-  utimensat(AT_FDCWD, path.c_str(), times, 0);
+  PackSetModified(path, static_cast<int64_t>((ticks - kFileTimeOf1970) / 10000000));
 }
 
 bool MakeFolder(const fs::path& folder, std::string& error) {
