@@ -22,8 +22,10 @@ enum BomOption {
   BomAdd = 2,     // FF FE put in front when the source lacks it (conversions 0, 1)
 };
 
+// Text held by the object and read line by line.
 class CEmbeddedTextFile : public CEmbeddedFile {
  public:
+  // A closed object without text; conversion ConvertNone, BomKeep.
   CEmbeddedTextFile();
   // Performs this class's Close.
   ~CEmbeddedTextFile() override;
@@ -32,6 +34,7 @@ class CEmbeddedTextFile : public CEmbeddedFile {
   // other shares a text it does not own) and its settings; position 0.
   CEmbeddedTextFile& operator=(const CEmbeddedTextFile& other);
 
+  // Releases the text when the object owns it, then the base Close.
   void Close() override;
 
   // Loads `count` bytes (not necessarily zero-terminated) as the text, with
@@ -47,9 +50,9 @@ class CEmbeddedTextFile : public CEmbeddedFile {
   int ReadLine(char* destination, int capacity);
 
  protected:
-  BYTE* m_pText;
-  int m_nBomOption;
-  int m_nConversion;
+  BYTE* m_pText;      // the text buffer (new[]), or the shared one of a copy source
+  int m_nBomOption;   // the BomOption of the last SetText
+  int m_nConversion;  // the TextConversion of the last SetText
 
  private:
   void DropByteBuffer();

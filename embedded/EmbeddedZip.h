@@ -20,8 +20,10 @@ enum ZipFindMode {
   FindAnywhere = 2,  // the pattern occurs anywhere in the name
 };
 
+// A ZIP archive in a resource or in caller's bytes, read in place.
 class CEmbeddedZip : public CEmbeddedFile {
  public:
+  // A closed object without an archive or a search.
   CEmbeddedZip();
   // Performs this class's Close.
   ~CEmbeddedZip() override;
@@ -55,10 +57,10 @@ class CEmbeddedZip : public CEmbeddedFile {
   BYTE* UnzipMember(int index);
 
  protected:
-  ZipHandle* m_hArchive;
-  int m_nFindMode;
-  int m_nFindIndex;
-  char m_szFindPattern[520];
+  ZipHandle* m_hArchive;       // the engine's handle on the buffer; null without an archive
+  int m_nFindMode;             // the ZipFindMode of the search
+  int m_nFindIndex;            // the index the search goes on from
+  char m_szFindPattern[520];   // the search's pattern, zero-terminated
 
  private:
   BOOL OpenArchive();

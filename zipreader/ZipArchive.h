@@ -21,7 +21,7 @@ enum ZipIoKind : int32_t {
 // Results of the public functions.  The values are distinct bits and bit
 // groups, not a sequence; compare them for equality.
 enum ZipStatus : int32_t {
-  ZipSuccess = 0,
+  ZipSuccess = 0,                  // the call did what it was asked
   ZipHandleNotDuplicated = 0x100,  // open, kind 1: the caller's handle cannot be duplicated
   ZipFileNotOpened = 0x200,        // the archive file cannot be opened, the output file cannot
                                    // be created, or the output handle is INVALID_HANDLE_VALUE
@@ -55,13 +55,14 @@ struct ZipMemberInfo {
   DWORD uncompressedSize;     // from the central header
 };
 
+// The engine's archive object, behind ZipHandle; callers never see inside.
 class ZipArchive;
 
 // The record handed to callers.  Treat it as opaque; archiveTag is 1 for a
 // handle made by ZipOpenArchive and the other functions refuse any other tag.
 struct ZipHandle {
-  DWORD archiveTag;
-  ZipArchive* archive;
+  DWORD archiveTag;     // 1 for a handle made by ZipOpenArchive
+  ZipArchive* archive;  // the engine's object, owned by the handle
 };
 
 // Opens an archive.  `source` is, by `kind`: ZipIoHandle, the caller's OS
