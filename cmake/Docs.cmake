@@ -10,6 +10,9 @@
 # the library's interface, and stay out.
 find_program(PANDREL_DOXYGEN doxygen)
 if(NOT PANDREL_DOXYGEN)
+  if(PANDREL_SDK)
+    message(FATAL_ERROR "The SDK carries the API reference: install doxygen")
+  endif()
   message(STATUS "doxygen not found: no docs target")
   return()
 endif()
@@ -54,4 +57,8 @@ add_custom_command(OUTPUT ${stamp}
           ${PROJECT_SOURCE_DIR}/docs/api/check-documented.py
   COMMENT "API reference (Doxygen, warnings are errors)"
   VERBATIM)
-add_custom_target(docs DEPENDS ${stamp})
+# An SDK tree builds it by default, for its packages.
+if(PANDREL_SDK)
+  set(in_all ALL)
+endif()
+add_custom_target(docs ${in_all} DEPENDS ${stamp})
