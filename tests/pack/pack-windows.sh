@@ -43,7 +43,9 @@ cmp -s win-list.txt host-list.txt || { fail "listings differ"; diff host-list.tx
 if win list win.enc --passphrase-file wrong.txt >wrong.out 2>wrong.err; then
   fail "a wrong pass phrase was listed"
 fi
-grep -q "not an archive under this pass phrase" wrong.err || fail "wrong pass phrase: $(cat wrong.err)"
+# The runner gives the program's stderr on its stdout.
+cat wrong.out wrong.err | grep -q "win.enc: not an archive under this pass phrase" ||
+  fail "wrong pass phrase: $(cat wrong.out wrong.err)"
 
 win extract win.enc unpacked --passphrase-file right.txt || fail "extract"
 for file in index.txt docs/guide.txt docs/long.txt; do
