@@ -59,6 +59,11 @@ if(NOT WIN32)
     COMMAND sh ${PROJECT_SOURCE_DIR}/tools/test-sdk.sh ${CPACK_PACKAGE_DIRECTORY} ${PROJECT_VERSION}
             ${PROJECT_BINARY_DIR}/sdk-test)
   set_tests_properties(sdk_packages PROPERTIES TIMEOUT 1800)
+  # A newcomer's path from the README alone: unpack, copy the ten lines, run.
+  add_test(NAME readme_newcomer_path
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/test-docs.py
+            ${PROJECT_SOURCE_DIR}/README.md ${CPACK_PACKAGE_DIRECTORY} ${PROJECT_BINARY_DIR}/docs-test)
+  set_tests_properties(readme_newcomer_path PROPERTIES TIMEOUT 600)
 endif()
 
 option(PANDREL_SDK_WINDOWS "A native SDK tree also makes the two Windows SDKs" ON)

@@ -5,14 +5,15 @@
 # of their own when there is no display), the release builds (the
 # program's checks and end-to-end tests, then the package) and the fuzzers,
 # each for a bounded time; then each release is built once more and the
-# bytes compared with the first.  Last, the example program is built against
+# bytes compared with the first.  The SDK packages are made, each unpacked
+# and used, built once more and compared too.  Last, the example program is built against
 # installed prefixes of the native and 32-bit Windows trees and with
 # add_subdirectory, and run natively and under Wine.
 #
 # The Wine tests spend most of their time waiting on windows, so the work
-# runs in four lanes side by side, each lane's workflows one after another:
-# 32-bit Windows, 64-bit Windows, and at a lower priority Linux and the
-# releases, whose builds then fill the time the first two wait.  Each lane
+# runs in five lanes side by side, each lane's workflows one after another:
+# 32-bit Windows, 64-bit Windows, and at a lower priority Linux, the
+# releases and the SDK, whose builds then fill the time the first two wait.  Each lane
 # writes build/logs/<lane>.log, shown when the lane ends.
 #
 # CMAKE_BUILD_PARALLEL_LEVEL sets the build jobs of each lane (default: all
@@ -40,6 +41,12 @@ release_lane() {
   sh tools/check-reproducible.sh --reuse windows-release windows-x64-release
 }
 
+sdk_lane() {
+  lane sdk || return 1
+  echo "=== reproducible SDK ==="
+  sh tools/check-reproducible.sh --reuse sdk
+}
+
 # Lowers the priority of the calling subshell, and so of what it starts.
 lower_priority() {
   renice -n 10 -p "$(sh -c 'echo $PPID')" >/dev/null 2>&1 || true
@@ -54,9 +61,12 @@ windows_x64=$!
 linux=$!
 (lower_priority; release_lane) >build/logs/releases.log 2>&1 &
 releases=$!
+(lower_priority; sdk_lane) >build/logs/sdk.log 2>&1 &
+sdk=$!
 
 failed=""
-for entry in "linux:$linux" "windows:$windows" "windows-x64:$windows_x64" "releases:$releases"; do
+for entry in "linux:$linux" "windows:$windows" "windows-x64:$windows_x64" "releases:$releases" \
+    "sdk:$sdk"; do
   name="${entry%%:*}"
   if wait "${entry#*:}"; then result=passed; else result=FAILED; failed="$failed $name"; fi
   echo "##### lane $name $result after $(($(date +%s) - started)) s: build/logs/$name.log"
