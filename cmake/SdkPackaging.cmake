@@ -40,8 +40,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Pandrel developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
+# The summary above is the synopsis line; this is the text below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Pandrel: files stored in a program's own resources\n The resource-file classes (embedded file, text, zip and encrypted views),\n the zip reader engine, the packer pandrel-pack, the CMake package, the\n pkg-config file and the API reference.")
+    "The resource-file classes (embedded file, text, zip and encrypted views),\nthe zip reader engine, the packer pandrel-pack, the CMake package, the\npkg-config file and the API reference, for static linking.")
 get_property(deb_depends GLOBAL PROPERTY PANDREL_SDK_DEB_DEPENDS)
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${deb_depends})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)

@@ -58,13 +58,20 @@ class CEmbeddedFile {
   int GetPosition() const { return m_nPosition; }
 
  protected:
-  BYTE* m_pBuffer;    // the content; null when closed
-  int m_nLength;      // its length
-  int m_nPosition;    // the read position, 0 to m_nLength
-  BOOL m_bTextMode;   // TRUE in a text view that holds text: byte reads refused
-  BOOL m_bOpen;       // TRUE while there is content to read
-  BOOL m_bNotOwned;   // TRUE when the buffer is the caller's (AttachBuffer) or
-                      // was handed out (DetachBuffer): Close does not free it
+  // The content; null when closed.
+  BYTE* m_pBuffer;
+  // Its length.
+  int m_nLength;
+  // The read position, 0 to m_nLength.
+  int m_nPosition;
+  // TRUE while the object reads text (a CEmbeddedTextFile, until
+  // AttachBuffer): the byte reads refuse to work.
+  BOOL m_bTextMode;
+  // TRUE while there is content to read.
+  BOOL m_bOpen;
+  // TRUE when the buffer is the caller's (AttachBuffer) or was handed out
+  // (DetachBuffer): Close does not free it.
+  BOOL m_bNotOwned;
 
  private:
   // An object owns its buffer; a member-wise copy would release it twice.

@@ -38,8 +38,10 @@ class CEmbeddedTextFile : public CEmbeddedFile {
   void Close() override;
 
   // Loads `count` bytes (not necessarily zero-terminated) as the text, with
-  // a TextConversion and a BomOption.  FALSE, with nothing changed, for
-  // null bytes or a count not above 0.  The length is a byte count, except
+  // a TextConversion and a BomOption.  TRUE with the text in a buffer of the
+  // object's own (the caller's bytes are copied and stay the caller's), at
+  // position 0.  FALSE, with nothing changed, for null bytes or a count not
+  // above 0.  The length is a byte count, except
   // after ConvertAnsiToUtf16, where it counts UTF-16 code units.
   BOOL SetText(const void* bytes, int count, int conversion, int bomOption);
 
@@ -50,9 +52,13 @@ class CEmbeddedTextFile : public CEmbeddedFile {
   int ReadLine(char* destination, int capacity);
 
  protected:
-  BYTE* m_pText;      // the text buffer (new[]), or the shared one of a copy source
-  int m_nBomOption;   // the BomOption of the last SetText
-  int m_nConversion;  // the TextConversion of the last SetText
+  // The text (new[]); or, after a copy from an object that shares a text it
+  // does not own, that object's pointer.
+  BYTE* m_pText;
+  // The BomOption of the last SetText.
+  int m_nBomOption;
+  // The TextConversion of the last SetText.
+  int m_nConversion;
 
  private:
   void DropByteBuffer();

@@ -57,10 +57,14 @@ class CEmbeddedZip : public CEmbeddedFile {
   BYTE* UnzipMember(int index);
 
  protected:
-  ZipHandle* m_hArchive;       // the engine's handle on the buffer; null without an archive
-  int m_nFindMode;             // the ZipFindMode of the search
-  int m_nFindIndex;            // the index the search goes on from
-  char m_szFindPattern[520];   // the search's pattern, zero-terminated
+  // The engine's handle on the buffer; null without an archive.
+  ZipHandle* m_hArchive;
+  // The ZipFindMode of the search.
+  int m_nFindMode;
+  // The index the search goes on from.
+  int m_nFindIndex;
+  // The search's pattern, zero-terminated.
+  char m_szFindPattern[520];
 
  private:
   BOOL OpenArchive();

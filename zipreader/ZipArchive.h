@@ -21,7 +21,8 @@ enum ZipIoKind : int32_t {
 // Results of the public functions.  The values are distinct bits and bit
 // groups, not a sequence; compare them for equality.
 enum ZipStatus : int32_t {
-  ZipSuccess = 0,                  // the call did what it was asked
+  // the call did what it was asked
+  ZipSuccess = 0,
   ZipHandleNotDuplicated = 0x100,  // open, kind 1: the caller's handle cannot be duplicated
   ZipFileNotOpened = 0x200,        // the archive file cannot be opened, the output file cannot
                                    // be created, or the output handle is INVALID_HANDLE_VALUE
@@ -61,8 +62,10 @@ class ZipArchive;
 // The record handed to callers.  Treat it as opaque; archiveTag is 1 for a
 // handle made by ZipOpenArchive and the other functions refuse any other tag.
 struct ZipHandle {
-  DWORD archiveTag;     // 1 for a handle made by ZipOpenArchive
-  ZipArchive* archive;  // the engine's object, owned by the handle
+  // 1 for a handle made by ZipOpenArchive.
+  DWORD archiveTag;
+  // The engine's object, owned by the handle.
+  ZipArchive* archive;
 };
 
 // Opens an archive.  `source` is, by `kind`: ZipIoHandle, the caller's OS
