@@ -10,7 +10,7 @@
 # Characters Doxygen would take for commands or tags are escaped.  Every
 # line stays on its line, so warnings name the header's own line numbers.
 function escape(text) {
-  gsub(/\\/, "\\\\", text)
+  gsub(/\\/, "\\\\\\\\", text)
   gsub(/@/, "\\@", text)
   gsub(/</, "\\<", text)
   gsub(/>/, "\\>", text)
@@ -39,6 +39,12 @@ function flush(   i, table) {
   }
   count = 0
 }
+# A comment after code opens a block that its continuation lines extend; the
+# last line printed is held until the next shows whether the block goes on.
+function close_trailing() {
+  if (trailing) print held " */"
+  trailing = 0
+}
 BEGIN { at_top = 1; trailing = 0; count = 0 }
 {
   line = $0
@@ -48,10 +54,11 @@ BEGIN { at_top = 1; trailing = 0; count = 0 }
   if (rest ~ /^\/\//) {
     sub(/^\/\/ ?/, "", rest)
     if (trailing && length(indent) > code_indent) {
-      print indent "///< " escape(rest)
+      print held
+      held = indent escape(rest)
       next
     }
-    trailing = 0
+    close_trailing()
     if (count == 0) file_block = at_top
     count++
     indents[count] = indent
@@ -59,14 +66,14 @@ BEGIN { at_top = 1; trailing = 0; count = 0 }
     next
   }
   flush()
+  close_trailing()
   if (rest != "") at_top = 0
-  trailing = 0
   if (match(line, /[^ \t][ \t]+\/\/ /)) {
     code_indent = length(indent)
-    print substr(line, 1, RSTART) " ///< " escape(substr(line, RSTART + RLENGTH))
+    held = substr(line, 1, RSTART) " /**< " escape(substr(line, RSTART + RLENGTH))
     trailing = 1
     next
   }
   print line
 }
-END { flush() }
+END { flush(); close_trailing() }
