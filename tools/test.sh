@@ -6,9 +6,11 @@
 # program's checks and end-to-end tests, then the package) and the fuzzers,
 # each for a bounded time; then each release is built once more and the
 # bytes compared with the first.  The SDK packages are made, each unpacked
-# and used, built once more and compared too.  Last, the example program is built against
-# installed prefixes of the native and 32-bit Windows trees and with
-# add_subdirectory, and run natively and under Wine.
+# and used, built once more and compared too.  Last, the example programs
+# are built against installed prefixes of the native and 32-bit Windows
+# trees, with add_subdirectory, with FetchContent and with pkg-config's
+# flags, and run natively and under Wine; and tools/run.sh runs the program
+# as the README's first command does.
 #
 # The Wine tests spend most of their time waiting on windows, so the work
 # runs in five lanes side by side, each lane's workflows one after another:
@@ -79,4 +81,10 @@ fi
 echo "All lanes passed in $(($(date +%s) - started)) s."
 echo "=== example ==="
 sh tools/test-example.sh
+# The README's first command as a user runs it, without a display: the
+# program opened, "List Zip Entries" pressed, a screenshot saved.
+echo "=== run ==="
+rm -f build/windows/PandrelPt3-screenshot.png
+env -u DISPLAY sh tools/run.sh
+[ -s build/windows/PandrelPt3-screenshot.png ] || { echo "tools/run.sh saved no screenshot" >&2; exit 1; }
 echo "Everything passed in $(($(date +%s) - started)) s."
