@@ -1,7 +1,9 @@
 # `cmake --install`: the library's public headers, its static libraries, the
-# packer (in a native build) and the CMake package Pandrel, whose users get
-# Pandrel::embedded, Pandrel::zipreader, pandrel_embed_resources and
-# pandrel_add_archive from find_package(Pandrel CONFIG REQUIRED).
+# packer (the build machine's in a native build, pandrel-pack.exe in a
+# Windows one) with its manual page, the CMake package Pandrel, whose users
+# get Pandrel::embedded, Pandrel::zipreader, pandrel_embed_resources and
+# pandrel_add_archive from find_package(Pandrel CONFIG REQUIRED), the
+# pkg-config file, and the API reference when the docs target is built.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Pandrel)
@@ -31,6 +33,17 @@ endforeach()
 if(TARGET pandrel-pack)
   install(TARGETS pandrel-pack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+if(TARGET pandrel_pack_man_page)
+  install(FILES ${PANDREL_PACK_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+# Link order: each library before the ones it calls.
+pandrel_write_pkg_config(embedded zipreader libdeflate platform)
+if(TARGET docs)
+  # OPTIONAL: a tree whose docs target was not built installs without them.
+  install(DIRECTORY ${PANDREL_DOCS_HTML_DIR}/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/api OPTIONAL)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(EXPORT PandrelTargets NAMESPACE Pandrel:: DESTINATION ${package_dir})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/PandrelConfig.cmake.in

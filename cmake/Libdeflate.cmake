@@ -14,6 +14,8 @@ if(NOT WIN32)
   # By name, so that the installed package links it from the system too.
   add_library(libdeflate INTERFACE)
   target_link_libraries(libdeflate INTERFACE deflate)
+  pandrel_pkg_config_dependency(libdeflate LIBS -ldeflate)
+  set_property(GLOBAL APPEND PROPERTY PANDREL_SDK_DEB_DEPENDS libdeflate-dev)
   return()
 endif()
 

@@ -140,8 +140,11 @@ endfunction()
 function(_pandrel_packer out_command out_depends)
   get_property(in_tree GLOBAL PROPERTY PANDREL_PACK_TARGET)
   if(PANDREL_PACK_EXECUTABLE)
+    # The command may start with a runner (Wine for pandrel-pack.exe): the
+    # rule depends on the packer, its last word.
+    list(GET PANDREL_PACK_EXECUTABLE -1 packer)
     set(${out_command} ${PANDREL_PACK_EXECUTABLE} PARENT_SCOPE)
-    set(${out_depends} ${PANDREL_PACK_EXECUTABLE} PARENT_SCOPE)
+    set(${out_depends} ${packer} PARENT_SCOPE)
   elseif(in_tree)
     get_property(command GLOBAL PROPERTY PANDREL_PACK_COMMAND)
     set(${out_command} ${command} PARENT_SCOPE)

@@ -11,8 +11,11 @@
 
 #include "platform/Win32.h"
 
+// A resource, or caller's bytes, read like a small file: a buffer, its
+// length and a read position.  Every call is safe on a closed object.
 class CEmbeddedFile {
  public:
+  // A closed object: no buffer, length and position 0.
   CEmbeddedFile();
   // Performs this class's own Close.
   virtual ~CEmbeddedFile();
@@ -39,22 +42,35 @@ class CEmbeddedFile {
   // ignored).  The new position, or -1 (closed, or a target outside 0 to
   // the length; the position then stays).
   virtual int Seek(int offset, int origin);
+  // Seek(0, 0): the position 0, or -1 when closed.
   virtual int SeekToStart();
+  // Seek(0, 2): the position at the length, or -1 when closed.
   virtual int SeekToEnd();
   // Reads `length` caller-owned bytes in place.  Null bytes or a length not
   // above 0 do nothing.  Meant for a closed object; an open one is closed
   // first (through the virtual Close).
   virtual void AttachBuffer(BYTE* bytes, int length);
 
+  // The content's length in bytes (text views: see their SetText); 0 when
+  // closed.
   int GetLength() const { return m_nLength; }
+  // The read position, 0 to the length.
   int GetPosition() const { return m_nPosition; }
 
  protected:
+  // The content; null when closed.
   BYTE* m_pBuffer;
+  // Its length.
   int m_nLength;
+  // The read position, 0 to m_nLength.
   int m_nPosition;
+  // TRUE while the object reads text (a CEmbeddedTextFile, until
+  // AttachBuffer): the byte reads refuse to work.
   BOOL m_bTextMode;
+  // TRUE while there is content to read.
   BOOL m_bOpen;
+  // TRUE when the buffer is the caller's (AttachBuffer) or was handed out
+  // (DetachBuffer): Close does not free it.
   BOOL m_bNotOwned;
 
  private:

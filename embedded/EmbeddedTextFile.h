@@ -22,8 +22,10 @@ enum BomOption {
   BomAdd = 2,     // FF FE put in front when the source lacks it (conversions 0, 1)
 };
 
+// Text held by the object and read line by line.
 class CEmbeddedTextFile : public CEmbeddedFile {
  public:
+  // A closed object without text; conversion ConvertNone, BomKeep.
   CEmbeddedTextFile();
   // Performs this class's Close.
   ~CEmbeddedTextFile() override;
@@ -32,11 +34,14 @@ class CEmbeddedTextFile : public CEmbeddedFile {
   // other shares a text it does not own) and its settings; position 0.
   CEmbeddedTextFile& operator=(const CEmbeddedTextFile& other);
 
+  // Releases the text when the object owns it, then the base Close.
   void Close() override;
 
   // Loads `count` bytes (not necessarily zero-terminated) as the text, with
-  // a TextConversion and a BomOption.  FALSE, with nothing changed, for
-  // null bytes or a count not above 0.  The length is a byte count, except
+  // a TextConversion and a BomOption.  TRUE with the text in a buffer of the
+  // object's own (the caller's bytes are copied and stay the caller's), at
+  // position 0.  FALSE, with nothing changed, for null bytes or a count not
+  // above 0.  The length is a byte count, except
   // after ConvertAnsiToUtf16, where it counts UTF-16 code units.
   BOOL SetText(const void* bytes, int count, int conversion, int bomOption);
 
@@ -47,8 +52,12 @@ class CEmbeddedTextFile : public CEmbeddedFile {
   int ReadLine(char* destination, int capacity);
 
  protected:
+  // The text (new[]); or, after a copy from an object that shares a text it
+  // does not own, that object's pointer.
   BYTE* m_pText;
+  // The BomOption of the last SetText.
   int m_nBomOption;
+  // The TextConversion of the last SetText.
   int m_nConversion;
 
  private:

@@ -24,8 +24,10 @@ enum ZipFindMode {
   FindAnywhere = 2,  // the pattern occurs anywhere in the name
 };
 
+// A ZIP archive in a resource or in caller's bytes, read in place.
 class CEmbeddedZip : public CEmbeddedFile {
  public:
+  // A closed object without an archive or a search.
   CEmbeddedZip();
   // Performs this class's Close.
   ~CEmbeddedZip() override;
@@ -59,9 +61,13 @@ class CEmbeddedZip : public CEmbeddedFile {
   BYTE* UnzipMember(int index);
 
  protected:
+  // The engine's handle on the buffer; null without an archive.
   ZipHandle* m_hArchive;
+  // The ZipFindMode of the search.
   int m_nFindMode;
+  // The index the search goes on from.
   int m_nFindIndex;
+  // The search's pattern, zero-terminated.
   char m_szFindPattern[520];
 
  private:

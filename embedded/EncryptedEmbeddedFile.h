@@ -8,8 +8,10 @@
 #include "embedded/EmbeddedFile.h"
 #include "embedded/XteaCipher.h"
 
+// A resource enciphered with XTEA, deciphered into the object's own buffer.
 class CEncryptedEmbeddedFile : public CEmbeddedFile {
  public:
+  // A closed object.
   CEncryptedEmbeddedFile();
   // Performs the base Close.
   ~CEncryptedEmbeddedFile() override;

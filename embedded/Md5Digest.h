@@ -8,8 +8,10 @@
 
 #include "platform/Win32.h"
 
+// An MD5 computation: Update any number of times, then Final.
 class CMd5Digest {
  public:
+  // Ready for a message; no digest yet.
   CMd5Digest();
 
   // Starts a new message and clears the previous digest and its text.

@@ -9,10 +9,11 @@
 
 #include "platform/Win32.h"
 
-// Key: 16 bytes, read as four little-endian words k0..k3.
-// Source and destination are separate 8-byte areas: bytes 0-3 hold the first
-// word, bytes 4-7 the second.
+// Enciphers one block.  Key: 16 bytes, read as four little-endian words
+// k0..k3.  Source and destination are separate 8-byte areas: bytes 0-3 hold
+// the first word, bytes 4-7 the second.  None may be null.
 void XteaEncipherBlock(const BYTE* key, const BYTE* source, BYTE* destination);
+// Deciphers one block; key, source and destination as for XteaEncipherBlock.
 void XteaDecipherBlock(const BYTE* key, const BYTE* source, BYTE* destination);
 
 // Deciphers `blockCount` consecutive independent blocks from `source` into

@@ -2,7 +2,9 @@
 # Builds the shipped program and its package twice, in two folders of
 # different names and at different times, and compares the SHA-256 of the
 # two program files and of the two packages.  Only the program and the
-# package are built (no tests).
+# package are built (no tests).  For the sdk preset: the SDK packages, the
+# Linux tarball and the two Windows zips compared (the .deb is made by
+# dpkg's rules, and left out).
 #
 # Usage: sh tools/check-reproducible.sh [--reuse] [configure preset...]
 # (default: windows-release).  The builds are made from clean in
@@ -23,8 +25,22 @@ jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 build_once() {
   rm -rf "$2"
   cmake --preset "$1" -B "$2" -DPANDREL_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$2" --target PandrelPt3 -j "$jobs" >/dev/null
-  (cd "$2" && cpack >/dev/null)
+  case "$1" in
+    sdk*)
+      cmake --build "$2" -j "$jobs" >/dev/null
+      (cd "$2" && cpack -G TGZ >/dev/null) ;;
+    *)
+      cmake --build "$2" --target PandrelPt3 -j "$jobs" >/dev/null
+      (cd "$2" && cpack >/dev/null) ;;
+  esac
+}
+
+# The files compared for preset $1.
+compared() {
+  case "$1" in
+    sdk*) echo "packages/*.tar.gz packages/*-win32.zip packages/*-win64.zip" ;;
+    *) echo "app/PandrelPt3.exe packages/*.zip" ;;
+  esac
 }
 
 hash_of() { sha256sum "$1" | cut -d' ' -f1; }
@@ -40,7 +56,7 @@ for preset in $presets; do
   fi
   second="build/reproducible/$preset-second-build"
   build_once "$preset" "$second"
-  for file in app/PandrelPt3.exe packages/*.zip; do
+  for file in $(compared "$preset"); do
     one=$(ls "$first"/$file)
     two=$(ls "$second"/$file)
     if [ "$(hash_of "$one")" = "$(hash_of "$two")" ]; then

@@ -21,6 +21,7 @@ enum ZipIoKind : int32_t {
 // Results of the public functions.  The values are distinct bits and bit
 // groups, not a sequence; compare them for equality.
 enum ZipStatus : int32_t {
+  // the call did what it was asked
   ZipSuccess = 0,
   ZipHandleNotDuplicated = 0x100,  // open, kind 1: the caller's handle cannot be duplicated
   ZipFileNotOpened = 0x200,        // the archive file cannot be opened, the output file cannot
@@ -55,12 +56,15 @@ struct ZipMemberInfo {
   DWORD uncompressedSize;     // from the central header
 };
 
+// The engine's archive object, behind ZipHandle; callers never see inside.
 class ZipArchive;
 
 // The record handed to callers.  Treat it as opaque; archiveTag is 1 for a
 // handle made by ZipOpenArchive and the other functions refuse any other tag.
 struct ZipHandle {
+  // 1 for a handle made by ZipOpenArchive.
   DWORD archiveTag;
+  // The engine's object, owned by the handle.
   ZipArchive* archive;
 };
 

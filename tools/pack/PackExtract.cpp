@@ -4,12 +4,7 @@
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackNames.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cinttypes>
-#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -28,11 +23,7 @@ void SetModified(const std::string& path, const FILETIME& time) {
   if (ticks < kFileTimeOf1970) {
     return;  // no time, or one before 1970: the folder keeps the present one
   }
-  struct timespec times[2];
-  times[0].tv_sec = static_cast<time_t>((ticks - kFileTimeOf1970) / 10000000);
-  times[0].tv_nsec = 0;
-  times[1] = times[0];
-  utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  PackSetModified(path, static_cast<int64_t>((ticks - kFileTimeOf1970) / 10000000));
 }
 
 // The engine's base folder is the current one when an archive is opened:
@@ -40,17 +31,24 @@ void SetModified(const std::string& path, const FILETIME& time) {
 class CCurrentFolder {
  public:
   explicit CCurrentFolder(const std::string& folder) {
-    m_ok = getcwd(m_previous, sizeof(m_previous)) != nullptr && chdir(folder.c_str()) == 0;
+    std::error_code failure;
+    m_previous = fs::current_path(failure);
+    m_ok = !failure;
+    if (m_ok) {
+      fs::current_path(folder, failure);
+      m_ok = !failure;
+    }
   }
   ~CCurrentFolder() {
-    if (m_ok && chdir(m_previous) != 0) {
-      m_ok = false;
+    std::error_code failure;
+    if (m_ok) {
+      fs::current_path(m_previous, failure);
     }
   }
   bool ok() const { return m_ok; }
 
  private:
-  char m_previous[PATH_MAX];
+  fs::path m_previous;
   bool m_ok;
 };
 
@@ -127,9 +125,9 @@ bool PackExtractAll(CPackArchive& archive, const std::string& folder, std::strin
                                         ZipIoFileName);
     // The engine makes what a directory member names or, where the way
     // is refused, nothing; either is a success to it.
-    struct stat made;
+    std::error_code failure;
     if (status == ZipSuccess && (members[i].info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-        (lstat(members[i].name.c_str(), &made) != 0 || !S_ISDIR(made.st_mode))) {
+        !fs::is_directory(fs::symlink_status(members[i].name, failure))) {
       status = ZipFileNotOpened;
     }
     if (status != ZipSuccess) {

@@ -4,17 +4,33 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <utime.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
+// Files are opened as bytes and not inherited by programs started later:
+// Windows needs O_BINARY against line-end translation, and has no
+// O_CLOEXEC (its C run-time does not pass descriptors on by itself).
+#ifdef _WIN32
+const int kByteFlags = O_BINARY;
+#else
+const int kByteFlags = O_CLOEXEC;
+#endif
+
 bool ReadAll(int fd, ZipBytes& bytes) {
   unsigned char chunk[65536];
   for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof(chunk));
+    const int got = static_cast<int>(read(fd, chunk, sizeof(chunk)));
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -31,7 +47,9 @@ bool ReadAll(int fd, ZipBytes& bytes) {
 bool WriteAll(int fd, const ZipBytes& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    // At most 1 MiB a call: Windows takes the count as an unsigned int.
+    const size_t want = std::min<size_t>(bytes.size() - done, 1 << 20);
+    const int put = static_cast<int>(write(fd, bytes.data() + done, static_cast<unsigned>(want)));
     if (put < 0 && errno == EINTR) {
       continue;
     }
@@ -51,7 +69,7 @@ std::string PackSystemError(const std::string& path) {
 
 bool PackReadFile(const std::string& path, ZipBytes& bytes, std::string& error) {
   bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | kByteFlags);
   if (fd < 0) {
     error = PackSystemError(path);
     return false;
@@ -72,8 +90,9 @@ bool PackReadFile(const std::string& path, ZipBytes& bytes, std::string& error) 
 
 bool PackWriteFile(const std::string& path, const ZipBytes& bytes, std::string& error,
                    bool privateMode) {
-  const mode_t mode = privateMode ? 0600 : 0666;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  // Windows knows only the owner's write bit; the folder's rights decide who reads.
+  const int mode = privateMode ? S_IRUSR | S_IWUSR : 0666;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kByteFlags, mode);
   if (fd < 0) {
     error = PackSystemError(path);
     return false;
@@ -87,4 +106,11 @@ bool PackWriteFile(const std::string& path, const ZipBytes& bytes, std::string& 
     ok = false;
   }
   return ok;
+}
+
+void PackSetModified(const std::string& path, int64_t unixTime) {
+  struct utimbuf times;
+  times.actime = static_cast<time_t>(unixTime);
+  times.modtime = times.actime;
+  utime(path.c_str(), &times);
 }

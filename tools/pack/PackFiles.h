@@ -4,6 +4,7 @@
 
 #include "tools/zipwriter/ZipWriter.h"
 
+#include <cstdint>
 #include <string>
 
 // Reads the whole of `path` into `bytes`.
@@ -14,3 +15,7 @@ bool PackWriteFile(const std::string& path, const ZipBytes& bytes, std::string& 
                    bool privateMode = false);
 // "<path>: <reason of errno>", the path shown on one line (PackShownName).
 std::string PackSystemError(const std::string& path);
+// Sets the access and modification times of `path` (seconds since 1970,
+// UTC), where the file system lets it; a failure is not reported, the file
+// then keeps the present time.  On Windows a folder keeps its time.
+void PackSetModified(const std::string& path, int64_t unixTime);

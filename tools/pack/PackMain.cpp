@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
   if (args.empty()) {
     return PackFail("no command given", 2);
   }
+  if (args[0] == "--version") {
+    std::printf("pandrel-pack (Pandrel) %s\n", PANDREL_VERSION);
+    return 0;
+  }
   if (args[0] == "help" || AsksForHelp(args)) {
     std::fputs(PackUsage(), stdout);
     return 0;

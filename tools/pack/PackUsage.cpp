@@ -1,7 +1,8 @@
 #include "tools/pack/PackCommands.h"
 
 const char* PackUsage() {
-  return R"(usage: pandrel-pack <command> [options]
+  return R"(Usage: pandrel-pack <command> [options]
+  or:  pandrel-pack --help | --version
 
 Makes and reads the archives that the Pandrel library reads from a program's
 resources: CEmbeddedZip reads an archive, CEncryptedEmbeddedFile deciphers one,
@@ -64,6 +65,9 @@ CSealedEmbeddedFile opens a sealed one.
   extract <archive> <dir> [<pass phrase option>]
       Writes every member under <dir>, with its time.  Refuses, before
       writing anything, a member whose name would lead out of <dir>.
+
+  --version
+      Prints the packer's name and version.
 
 Pass phrase options (the pass phrase never goes on a command line):
   --passphrase-file <file>   the file's content, less one line break at its end

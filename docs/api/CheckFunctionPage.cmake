@@ -1,0 +1,23 @@
+# Every public CMake function (one whose name does not start with "_") of
+# the given files has a heading of its own on the functions' page.
+#   cmake "-DFUNCTIONS=<file>;..." -DPAGE=<page.md> -P CheckFunctionPage.cmake
+cmake_minimum_required(VERSION 3.21)
+file(READ ${PAGE} page)
+set(missing "")
+foreach(file ${FUNCTIONS})
+  file(STRINGS ${file} lines REGEX "^[ \t]*function\\(")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*function\\(([A-Za-z0-9_]+).*" "\\1" name "${line}")
+    if(name MATCHES "^_")
+      continue()
+    endif()
+    string(FIND "${page}" "\n## ${name}\n" at)
+    if(at LESS 0)
+      list(APPEND missing ${name})
+    endif()
+  endforeach()
+endforeach()
+if(missing)
+  string(JOIN ", " missing ${missing})
+  message(FATAL_ERROR "${PAGE}: no section for the CMake functions ${missing}")
+endif()

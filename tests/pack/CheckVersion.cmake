@@ -1,0 +1,20 @@
+# pandrel-pack --version prints its name and the project's version, one
+# line, status 0; and the manual page (when help2man made one) carries both.
+#   cmake -DPACK=<pandrel-pack> -DVERSION=<version> [-DMAN_PAGE=<file>] -P CheckVersion.cmake
+cmake_minimum_required(VERSION 3.21)
+execute_process(COMMAND ${PACK} --version OUTPUT_VARIABLE out RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "pandrel-pack --version exited with ${status}")
+endif()
+if(NOT out STREQUAL "pandrel-pack (Pandrel) ${VERSION}\n")
+  message(FATAL_ERROR "pandrel-pack --version printed \"${out}\", not the version ${VERSION}")
+endif()
+if(MAN_PAGE)
+  file(READ ${MAN_PAGE} page)
+  foreach(text "\"Pandrel ${VERSION}\"" ".SH SYNOPSIS" "passphrase\\-file" "extract")
+    string(FIND "${page}" "${text}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "${MAN_PAGE} lacks \"${text}\"")
+    endif()
+  endforeach()
+endif()

@@ -1,0 +1,56 @@
+#!/bin/sh
+# The Windows pandrel-pack.exe under Wine, against the build machine's
+# packer: --version, the same archive bytes for the same files, a
+# round trip through encrypt and list, a wrong pass phrase refused, and
+# extract giving the files back.
+#
+#   pack-windows.sh <wine-run> <pandrel-pack.exe> <host pandrel-pack> <work folder>
+set -u
+wine_run=$1
+exe=$2
+host=$3
+work=$4
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+win() { "$wine_run" "$exe" "$@"; }
+
+rm -rf "$work" && mkdir -p "$work/site/docs" || exit 1
+cd "$work" || exit 1
+printf 'Line one.\r\nLine two.\r\n' >site/index.txt
+printf 'read me\n' >site/docs/guide.txt
+head -c 70000 /dev/zero | tr '\0' 'z' >site/docs/long.txt
+printf 'right phrase\n' >right.txt
+printf 'wrong phrase\n' >wrong.txt
+
+version=$(win --version | tr -d '\r')
+case "$version" in
+  "pandrel-pack (Pandrel) "[0-9]*) ;;
+  *) fail "--version printed '$version'" ;;
+esac
+[ "$version" = "$("$host" --version)" ] || fail "--version differs from the host packer's"
+
+win create win.zip --base site site || fail "create"
+"$host" create host.zip --base site site || fail "host create"
+cmp -s win.zip host.zip || fail "the Windows packer wrote other bytes than the host packer"
+
+win encrypt win.zip win.enc --passphrase-file right.txt || fail "encrypt"
+"$host" encrypt host.zip host.enc --passphrase-file right.txt || fail "host encrypt"
+cmp -s win.enc host.enc || fail "the Windows packer enciphered otherwise"
+
+win list win.enc --passphrase-file right.txt | tr -d '\r' >win-list.txt || fail "list"
+"$host" list host.zip >host-list.txt
+cmp -s win-list.txt host-list.txt || { fail "listings differ"; diff host-list.txt win-list.txt; }
+if win list win.enc --passphrase-file wrong.txt >wrong.out 2>wrong.err; then
+  fail "a wrong pass phrase was listed"
+fi
+# The runner gives the program's stderr on its stdout.
+cat wrong.out wrong.err | grep -q "win.enc: not an archive under this pass phrase" ||
+  fail "wrong pass phrase: $(cat wrong.out wrong.err)"
+
+win extract win.enc unpacked --passphrase-file right.txt || fail "extract"
+for file in index.txt docs/guide.txt docs/long.txt; do
+  cmp -s "site/$file" "unpacked/$file" || fail "extract: $file differs"
+done
+
+[ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
+echo "pandrel-pack.exe: same archives as the host packer"
