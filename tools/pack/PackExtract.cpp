@@ -125,9 +125,9 @@ bool PackExtractAll(CPackArchive& archive, const std::string& folder, std::strin
                                         ZipIoFileName);
     // The engine makes what a directory member names or, where the way
     // is refused, nothing; either is a success to it.
-    std::error_code failure;
+    std::error_code missing;
     if (status == ZipSuccess && (members[i].info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-        !fs::is_directory(fs::symlink_status(members[i].name, failure))) {
+        !fs::is_directory(fs::symlink_status(members[i].name, missing))) {
       status = ZipFileNotOpened;
     }
     if (status != ZipSuccess) {
