@@ -6,15 +6,21 @@ const char* PackUsage() {
 Makes and reads the archives that the Pandrel library reads from a program's
 resources: CEmbeddedZip reads an archive, CEncryptedEmbeddedFile deciphers one.
 
-  create <out.zip> [--store|--deflate] [--base <dir>] <files or folders>...
+  create <out.zip> [--store|--deflate|--best] [--jobs <n>] [--base <dir>]
+         <files or folders>...
       Writes a ZIP archive of the files and folders (folders with everything
       in them).  Members are named relative to the base folder (default: the
       current folder) with '/' separators, sorted by name; folders are members
       of their own.  Each member carries its file's modification time, in the
       DOS fields (UTC) and in an extended timestamp.  Files are deflated
-      (--deflate, the default) or stored (--store); empty files are stored.
-      The same files give the same bytes.  Refused: a path outside the base,
-      and a name that is not printable ASCII or holds '\' or ':'.
+      (--deflate, the default: libdeflate's level 6; --best: its level 12,
+      smaller and slower) or stored (--store); empty files, and files that
+      deflating would not make smaller, are stored.  Files are deflated by
+      <n> workers side by side (--jobs, 1 to 256; default: one per processor
+      this process may use), and written in order as they are done, a
+      bounded window of them in memory at a time.  The same files give the
+      same bytes, whatever the number of workers.  Refused: a path outside
+      the base, and a name that is not printable ASCII or holds '\' or ':'.
 
   create <out.zip> --table <members.txt> [--base <dir>]
       Writes the members listed in the table, in its order, their bytes read
