@@ -1,10 +1,12 @@
 // Exits 0 when the resources embedded from the subdirectory are all there:
 // two plain ones (named by a relative and an absolute path) and a stored
-// archive whose members are named relative to that directory.
+// archive whose members are named relative to that directory; a text packed
+// with BEST smaller than at the default level.
 #include "embedded/EmbeddedFile.h"
 #include "embedded/EmbeddedZip.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -41,11 +43,38 @@ bool ArchiveHolds(const char* name, const char* first, const char* second) {
   return true;
 }
 
+// The member's deflated size, when it is the one member and unzips whole.
+DWORD DeflatedSize(const char* name) {
+  CEmbeddedZip zip;
+  ZipMemberInfo info;
+  if (!zip.Open(NULL, name, "ARCHIVE") || zip.GetMemberCount() != 1 ||
+      !zip.GetMemberInfo(0, &info) || info.compressedSize >= info.uncompressedSize) {
+    std::printf("%s: not one deflated member\n", name);
+    return 0;
+  }
+  BYTE* bytes = zip.UnzipMember(0);
+  const bool whole = bytes != NULL;
+  free(bytes);
+  return whole ? info.compressedSize : 0;
+}
+
+// BEST reaches the packer: the same text comes out smaller.
+bool BestIsSmaller() {
+  const DWORD normal = DeflatedSize("NOTES"), best = DeflatedSize("NOTESBEST");
+  if (normal == 0 || best == 0 || best >= normal) {
+    std::printf("NOTESBEST: %lu bytes against %lu by default\n", static_cast<unsigned long>(best),
+                static_cast<unsigned long>(normal));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main() {
   const bool one = Holds("ONE", "TEXT", "one");
   const bool two = Holds("TWO", "TEXT", "two!");
   const bool packed = ArchiveHolds("PACKED", "data/one.txt", "data/two.txt");
-  return one && two && packed ? 0 : 1;
+  const bool best = BestIsSmaller();
+  return one && two && packed && best ? 0 : 1;
 }
