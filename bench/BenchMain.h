@@ -13,5 +13,9 @@ void RegisterExtract(std::vector<Ratio>& ratios);
 void RegisterDigest(std::vector<Ratio>& ratios);
 void RegisterDecrypt(std::vector<Ratio>& ratios);
 void RegisterLimits(std::vector<Ratio>& ratios);
+void RegisterPack(std::vector<Ratio>& ratios);
+// The archive sizes of the packing benchmarks against zip's; returns the
+// number of size targets missed.
+int PrintPackSizes();
 
 }  // namespace bench
