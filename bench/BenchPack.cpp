@@ -7,10 +7,12 @@
 // sizes are set against zip's after the run.
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,7 @@ class CPackWork {
   const PackTreeFacts& Facts() const { return m_facts; }
 
   std::map<std::string, uint64_t> m_sizes;  // by system
+  std::map<std::string, long> m_peakKiB;    // the largest resident size of any run
   std::map<std::string, bool> m_checked;    // our archives read back
 
  private:
@@ -107,7 +110,8 @@ std::string CoreList() {
 
 // Runs `args` in the tree's folder on the chosen processors; seconds from
 // start to exit, or a negative number when it could not run or failed.
-double RunTimed(const std::vector<std::string>& args, const std::string& folder) {
+// `peakKiB` is the child's largest resident size.
+double RunTimed(const std::vector<std::string>& args, const std::string& folder, long& peakKiB) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -121,8 +125,10 @@ double RunTimed(const std::vector<std::string>& args, const std::string& folder)
     _exit(127);
   }
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  struct rusage usage = {};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
   const auto end = std::chrono::steady_clock::now();
+  peakKiB = usage.ru_maxrss;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return std::chrono::duration<double>(end - start).count();
 }
@@ -176,7 +182,9 @@ void Pack(benchmark::State& state, std::string system, std::vector<std::string> 
   for (std::string& a : args) a = a == "@out" ? archive : a;
   for (auto _ : state) {
     unlink(archive.c_str());  // zip would update an archive that is there
-    const double seconds = RunTimed(args, work.Tree());
+    long peakKiB = 0;
+    const double seconds = RunTimed(args, work.Tree(), peakKiB);
+    work.m_peakKiB[system] = std::max(work.m_peakKiB[system], peakKiB);
     if (seconds < 0) {
       state.SkipWithError("the command failed");
       return;
@@ -222,10 +230,12 @@ void RegisterPack(std::vector<Ratio>& ratios) {
 
 int PrintPackSizes() {
   const std::map<std::string, uint64_t>& sizes = Work().m_sizes;
-  printf("\n%-44s %14s %10s\n", "archive of the pack tree", "bytes", "of input");
+  printf("\n%-44s %14s %10s %14s\n", "archive of the pack tree", "bytes", "of input",
+         "peak memory");
   for (const auto& entry : sizes)
-    printf("%-44s %14llu %9.1f%%\n", entry.first.c_str(),
-           static_cast<unsigned long long>(entry.second), 100.0 * entry.second / Work().Facts().bytes);
+    printf("%-44s %14llu %9.1f%% %11.1f MB\n", entry.first.c_str(),
+           static_cast<unsigned long long>(entry.second), 100.0 * entry.second / Work().Facts().bytes,
+           Work().m_peakKiB[entry.first] / 1024.0);
   const struct {
     const char* label;
     const char* ours;
