@@ -7,12 +7,10 @@
 // sizes are set against zip's after the run.
 #include <benchmark/benchmark.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +70,6 @@ class CPackWork {
   const PackTreeFacts& Facts() const { return m_facts; }
 
   std::map<std::string, uint64_t> m_sizes;  // by system
-  std::map<std::string, long> m_peakKiB;    // the largest resident size of any run
   std::map<std::string, bool> m_checked;    // our archives read back
 
  private:
@@ -110,8 +107,7 @@ std::string CoreList() {
 
 // Runs `args` in the tree's folder on the chosen processors; seconds from
 // start to exit, or a negative number when it could not run or failed.
-// `peakKiB` is the child's largest resident size.
-double RunTimed(const std::vector<std::string>& args, const std::string& folder, long& peakKiB) {
+double RunTimed(const std::vector<std::string>& args, const std::string& folder) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -125,10 +121,8 @@ double RunTimed(const std::vector<std::string>& args, const std::string& folder,
     _exit(127);
   }
   int status = 0;
-  struct rusage usage = {};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
   const auto end = std::chrono::steady_clock::now();
-  peakKiB = usage.ru_maxrss;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return std::chrono::duration<double>(end - start).count();
 }
@@ -182,9 +176,7 @@ void Pack(benchmark::State& state, std::string system, std::vector<std::string> 
   for (std::string& a : args) a = a == "@out" ? archive : a;
   for (auto _ : state) {
     unlink(archive.c_str());  // zip would update an archive that is there
-    long peakKiB = 0;
-    const double seconds = RunTimed(args, work.Tree(), peakKiB);
-    work.m_peakKiB[system] = std::max(work.m_peakKiB[system], peakKiB);
+    const double seconds = RunTimed(args, work.Tree());
     if (seconds < 0) {
       state.SkipWithError("the command failed");
       return;
@@ -230,12 +222,10 @@ void RegisterPack(std::vector<Ratio>& ratios) {
 
 int PrintPackSizes() {
   const std::map<std::string, uint64_t>& sizes = Work().m_sizes;
-  printf("\n%-44s %14s %10s %14s\n", "archive of the pack tree", "bytes", "of input",
-         "peak memory");
+  printf("\n%-44s %14s %10s\n", "archive of the pack tree", "bytes", "of input");
   for (const auto& entry : sizes)
-    printf("%-44s %14llu %9.1f%% %11.1f MB\n", entry.first.c_str(),
-           static_cast<unsigned long long>(entry.second), 100.0 * entry.second / Work().Facts().bytes,
-           Work().m_peakKiB[entry.first] / 1024.0);
+    printf("%-44s %14llu %9.1f%%\n", entry.first.c_str(),
+           static_cast<unsigned long long>(entry.second), 100.0 * entry.second / Work().Facts().bytes);
   const struct {
     const char* label;
     const char* ours;
