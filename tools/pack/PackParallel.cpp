@@ -3,6 +3,7 @@
 #include "tools/pack/PackDeflate.h"
 #include "tools/pack/PackFiles.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -161,6 +162,13 @@ bool CPackPipeline::Run(CPackStream& out, std::string& error) {
 
 bool PackWriteMembers(const std::vector<PackMemberJob>& jobs, const PackParallelSettings& settings,
                       CPackStream& out, std::string& error) {
+#ifdef __GLIBC__
+  // Files' bytes go back to the system when freed.  Left to itself glibc
+  // raises its threshold to the largest block freed and keeps later blocks
+  // in each worker's arena, so that over a tree of large files the process
+  // held several times the window, more with every worker.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   CPackPipeline pipeline(jobs, settings);
   return pipeline.Run(out, error);
 }

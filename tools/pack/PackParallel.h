@@ -25,7 +25,7 @@ struct PackParallelSettings {
   unsigned jobs = 1;             // workers
   int level = 6;                 // libdeflate's level
   bool store = false;            // store every file
-  uint64_t windowBytes = 128u << 20;  // bytes of the files in flight
+  uint64_t windowBytes = 256u << 20;  // bytes of the files in flight
 };
 
 // Makes and writes every member of `jobs` to `out`, in their order.  FALSE

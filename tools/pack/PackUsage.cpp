@@ -17,8 +17,8 @@ resources: CEmbeddedZip reads an archive, CEncryptedEmbeddedFile deciphers one.
       smaller and slower) or stored (--store); empty files, and files that
       deflating would not make smaller, are stored.  Files are deflated by
       <n> workers side by side (--jobs, 1 to 256; default: one per processor
-      this process may use), and written in order as they are done, a
-      bounded window of them in memory at a time.  The same files give the
+      this process may use), and written in order as they are done, at
+      most 256 MiB of files in memory at a time (a larger file alone).  The same files give the
       same bytes, whatever the number of workers.  Refused: a path outside
       the base, and a name that is not printable ASCII or holds '\' or ':'.
 
