@@ -58,11 +58,12 @@ int main(int argc, char** argv) {
   bench::RegisterDigest(ratios);
   bench::RegisterDecrypt(ratios);
   bench::RegisterSeal(ratios);
+  bench::RegisterPack(ratios);
 
   bench::CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintSummary();
-  const int missed = bench::PrintRatios(reporter, ratios);
+  const int missed = bench::PrintRatios(reporter, ratios) + bench::PrintPackSizes();
   printf("\n%d target(s) missed\n", missed);
   benchmark::Shutdown();
   return check && missed > 0 ? 1 : 0;

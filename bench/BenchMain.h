@@ -16,5 +16,9 @@ void RegisterDigest(std::vector<Ratio>& ratios);
 void RegisterDecrypt(std::vector<Ratio>& ratios);
 void RegisterSeal(std::vector<Ratio>& ratios);
 void RegisterLimits(std::vector<Ratio>& ratios);
+void RegisterPack(std::vector<Ratio>& ratios);
+// The archive sizes of the packing benchmarks against zip's; returns the
+// number of size targets missed.
+int PrintPackSizes();
 
 }  // namespace bench

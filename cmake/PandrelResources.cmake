@@ -14,7 +14,7 @@
 #   unless DEPENDS names a file of that name (one the build makes).
 #   It may be called from any directory, for a target made in any directory.
 #
-# pandrel_add_archive(<target> <resource-name> [TYPE <type>] [STORE] [SEALED]
+# pandrel_add_archive(<target> <resource-name> [TYPE <type>] [STORE | BEST] [SEALED]
 #                     [BASE_DIRECTORY <dir>]
 #                     [PASSPHRASE_FILE <file> | PASSPHRASE_VARIABLE <cache-var>]
 #                     FILES <path>... | DIRECTORY <dir> | MEMBER_TABLE <file>)
@@ -24,7 +24,9 @@
 #   pandrel-pack, enciphers it when a pass phrase is given, and embeds it in
 #   <target> as <resource-name> of type <type> (default BINARY).  Members are
 #   named relative to BASE_DIRECTORY (default: DIRECTORY itself, the table's
-#   folder, or the current source folder for FILES).  Relative paths are taken
+#   folder, or the current source folder for FILES).  STORE stores the files;
+#   BEST deflates them at the packer's smallest level (`--best`: slower, and
+#   not for MEMBER_TABLE, whose table names each member's method).  Relative paths are taken
 #   from the current source folder.  The pass phrase never reaches a command
 #   line: PASSPHRASE_VARIABLE's value is written to a file of the build tree
 #   (owner-only), and the packer reads that file.
@@ -206,6 +208,9 @@ function(_pandrel_archive_inputs out_args out_depends)
   if(AA_STORE)
     list(PREPEND args --store)
   endif()
+  if(AA_BEST)
+    list(PREPEND args --best)
+  endif()
   set(${out_args} --base ${base} ${args} PARENT_SCOPE)
   set(${out_depends} ${depends} PARENT_SCOPE)
 endfunction()
@@ -224,7 +229,7 @@ function(_pandrel_cipher_command pack zip stem phrase out_file out_command)
 endfunction()
 
 function(pandrel_add_archive target resource)
-  cmake_parse_arguments(AA "STORE;SEALED"
+  cmake_parse_arguments(AA "STORE;SEALED;BEST"
     "TYPE;BASE_DIRECTORY;PASSPHRASE_FILE;PASSPHRASE_VARIABLE;DIRECTORY;MEMBER_TABLE" "FILES"
     ${ARGN})
   set(sources 0)
@@ -240,6 +245,10 @@ function(pandrel_add_archive target resource)
   if(AA_PASSPHRASE_FILE AND AA_PASSPHRASE_VARIABLE)
     message(FATAL_ERROR "pandrel_add_archive(${target} ${resource}): give one of "
                         "PASSPHRASE_FILE and PASSPHRASE_VARIABLE")
+  endif()
+  if(AA_BEST AND (AA_STORE OR AA_MEMBER_TABLE))
+    message(FATAL_ERROR "pandrel_add_archive(${target} ${resource}): BEST goes with FILES or "
+                        "DIRECTORY, without STORE")
   endif()
   if(NOT AA_TYPE)
     set(AA_TYPE BINARY)

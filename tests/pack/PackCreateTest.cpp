@@ -3,20 +3,24 @@
 #include "tests/pack/PackScratch.h"
 #include "tools/pack/PackArchive.h"
 #include "tools/pack/PackCreate.h"
+#include "tools/pack/PackFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
 
 // 2021-03-04 05:06:07 UTC: odd seconds, which DOS fields round down.
 const time_t kModified = 1614834367;
+// Long enough for a deflated stream to beat the stored bytes.
+const std::string kIndex = "hello, hello, hello, hello, hello, hello, hello, hello\n";
 
 class PackCreate : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_files.Write("site/index.txt", "hello, hello, hello, hello\n", kModified);
+    m_files.Write("site/index.txt", kIndex, kModified);
     m_files.Write("site/docs/guide.txt", "read me", kModified + 60);
     m_files.Write("site/empty.txt", "", kModified);
     m_files.MakeFolder("site/docs", kModified + 120);
@@ -25,10 +29,9 @@ class PackCreate : public ::testing::Test {
 
   // The archive of `inputs` under `base`, read back through the engine.
   std::vector<ZipMemberInfo> Listing(const PackCreateOptions& options, ZipBytes* bytes = nullptr) {
-    CZipWriter writer;
     std::string error;
-    EXPECT_TRUE(PackAddInputs(options, writer, error)) << error;
-    m_archive = writer.Build();
+    EXPECT_TRUE(PackCreateArchive(options, m_files.At("out.zip"), error)) << error;
+    EXPECT_TRUE(PackReadFile(m_files.At("out.zip"), m_archive, error)) << error;
     if (bytes != nullptr) {
       *bytes = m_archive;
     }
@@ -90,7 +93,7 @@ TEST_F(PackCreate, DeflatesByDefaultStoresOnRequestAndEmptyFilesAreStored) {
   ZipBytes content;
   std::string error;
   ASSERT_TRUE(m_reader.Unzip(stored[3], content, error)) << error;
-  EXPECT_EQ("hello, hello, hello, hello\n", std::string(content.begin(), content.end()));
+  EXPECT_EQ(kIndex, std::string(content.begin(), content.end()));
 }
 
 // The engine takes the extended timestamp over the DOS fields, so the
@@ -130,10 +133,14 @@ TEST(PackDosStamp, HoldsTimesToTheRangeDosCanExpress) {
 
 class PackCreateRefuses : public PackCreate {
  protected:
+  // The error, and that no archive (nor a part of one) was left behind.
   std::string Error(const PackCreateOptions& options) {
-    CZipWriter writer;
     std::string error;
-    EXPECT_FALSE(PackAddInputs(options, writer, error));
+    EXPECT_FALSE(PackCreateArchive(options, m_files.At("out.zip"), error));
+    for (const auto& entry : std::filesystem::directory_iterator(m_files.At(""))) {
+      EXPECT_EQ(std::string::npos, entry.path().filename().string().find("out.zip"))
+          << entry.path();
+    }
     return error;
   }
 };

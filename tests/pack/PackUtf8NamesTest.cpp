@@ -86,10 +86,11 @@ class PackUtf8Names : public ::testing::Test {
     PackCreateOptions options;
     options.base = m_files.At("site");
     options.inputs = {m_files.At("site")};
-    CZipWriter writer;
     std::string error;
-    EXPECT_TRUE(PackAddInputs(options, writer, error)) << error;
-    return writer.Build();
+    ZipBytes archive;
+    EXPECT_TRUE(PackCreateArchive(options, m_files.At("out.zip"), error)) << error;
+    EXPECT_TRUE(PackReadFile(m_files.At("out.zip"), archive, error)) << error;
+    return archive;
   }
   CPackScratch m_files;
 };

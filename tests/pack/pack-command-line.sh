@@ -49,6 +49,29 @@ expect_status 0 "$pack" create site.zip --base site site
 expect_status 0 "$pack" create again.zip --base site site
 cmp -s site.zip again.zip || fail "the same files gave different archives"
 
+# Workers: any number gives the same bytes; --best is no larger.
+for jobs in 1 2 7; do
+  expect_status 0 "$pack" create "jobs$jobs.zip" --jobs "$jobs" --base site site
+  cmp -s site.zip "jobs$jobs.zip" || fail "--jobs $jobs gave other bytes than the default"
+done
+expect_status 0 "$pack" create best.zip --best --base site site
+[ "$(wc -c <best.zip)" -le "$(wc -c <site.zip)" ] || fail "--best gave a larger archive"
+# Usage errors: status 2, a line naming the fault, and no archive.
+printf 'deflated index.txt index.txt\n' >site/table.txt
+for args in "--jobs 0 site" "--jobs 257 site" "--jobs -1 site" "--jobs abc site" \
+            "--jobs 1x site" "--jobs 0004 site" "site --jobs" "--store --best site" \
+            "--store --deflate site" "--table site/table.txt --best" \
+            "--table site/table.txt --jobs 2"; do
+  # shellcheck disable=SC2086 # the arguments are meant to split
+  expect_status 2 "$pack" create refused.zip $args
+  [ -e refused.zip ] && fail "create refused.zip $args left an archive"
+  option=${args#*--}; option=--${option%% *}
+  grep -q -- "$option" "$work/err" || fail "create $args: the error does not name $option: $(cat "$work/err")"
+done
+expect_status 0 "$pack" create table.zip --table site/table.txt
+expect_status 2 "$pack" create refused.zip --jobs "" site
+rm -f site/table.txt
+
 expect_status 0 "$pack" encrypt site.zip site.enc --passphrase-file right.txt
 [ $(( $(wc -c <site.enc) % 8 )) -eq 0 ] || fail "site.enc is not whole 8-byte blocks"
 cmp -s site.zip site.enc && fail "encrypt left the bytes as they were"

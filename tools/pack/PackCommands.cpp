@@ -3,6 +3,7 @@
 
 #include "tools/pack/PackCipher.h"
 #include "tools/pack/PackCreate.h"
+#include "tools/pack/PackDeflate.h"
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackOptions.h"
 #include "tools/pack/PackTable.h"
@@ -19,6 +20,39 @@ bool AddFromTable(const CPackOptions& options, CZipWriter& writer, std::string& 
     base = base.empty() ? "." : base;
   }
   return PackAddTable(table, base, writer, error);
+}
+
+// The workers of --jobs: a whole number from 1 to 256, digits only.
+bool ParseJobs(const std::string& text, unsigned& jobs, std::string& error) {
+  unsigned value = 0;
+  bool ok = !text.empty() && text.size() <= 3;
+  for (const char c : text) {
+    ok = ok && c >= '0' && c <= '9';
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (!ok || value < 1 || value > 256) {
+    error = "--jobs takes a whole number from 1 to 256, not \"" + text + "\"";
+    return false;
+  }
+  jobs = value;
+  return true;
+}
+
+// --store, --deflate and --best choose how files are written: one at most.
+bool MethodOptions(const CPackOptions& options, std::string& error) {
+  const int given = (options.Has("--store") ? 1 : 0) + (options.Has("--deflate") ? 1 : 0);
+  if (given > 1 || (options.Has("--store") && options.Has("--best"))) {
+    error = options.Has("--best") ? "give one of --store and --best"
+                                  : "give one of --store and --deflate";
+    return false;
+  }
+  if (options.Has("--table") && (options.Has("--best") || options.Has("--jobs"))) {
+    // The table names each member's method, for an archive that must come
+    // out exactly so.
+    error = "--best and --jobs apply to files and folders, not to --table";
+    return false;
+  }
+  return true;
 }
 
 int Cipher(const PackArgs& args, bool encipher) {
@@ -53,7 +87,8 @@ int Cipher(const PackArgs& args, bool encipher) {
 int PackCreateCommand(const PackArgs& args) {
   CPackOptions options;
   std::string error;
-  if (!options.Parse(args, {"--base", "--table"}, {"--store", "--deflate"}, error)) {
+  if (!options.Parse(args, {"--base", "--table", "--jobs"}, {"--store", "--deflate", "--best"},
+                     error)) {
     return PackFail(error, 2);
   }
   const std::vector<std::string>& positional = options.Positional();
@@ -63,20 +98,24 @@ int PackCreateCommand(const PackArgs& args) {
                           : "create takes <out.zip> and at least one file or folder",
                     2);
   }
-  if (options.Has("--store") && options.Has("--deflate")) {
-    return PackFail("give one of --store and --deflate", 2);
-  }
-  CZipWriter writer;
   PackCreateOptions create;
+  if (!MethodOptions(options, error) ||
+      (options.Has("--jobs") && !ParseJobs(options.Value("--jobs"), create.jobs, error))) {
+    return PackFail(error, 2);
+  }
+  if (table) {
+    CZipWriter writer;
+    if (!AddFromTable(options, writer, error) ||
+        !PackWriteFile(positional[0], writer.Build(), error)) {
+      return PackFail(error);
+    }
+    return 0;
+  }
   create.inputs.assign(positional.begin() + 1, positional.end());
   create.base = options.Value("--base");
   create.store = options.Has("--store");
-  const bool added =
-      table ? AddFromTable(options, writer, error) : PackAddInputs(create, writer, error);
-  if (!added || !PackWriteFile(positional[0], writer.Build(), error)) {
-    return PackFail(error);
-  }
-  return 0;
+  create.level = options.Has("--best") ? kPackBestLevel : kPackDefaultLevel;
+  return PackCreateArchive(create, positional[0], error) ? 0 : PackFail(error);
 }
 
 int PackEncryptCommand(const PackArgs& args) { return Cipher(args, true); }

@@ -2,6 +2,7 @@
 
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackNames.h"
+#include "tools/pack/PackParallel.h"
 #include "tools/pack/PackWalk.h"
 
 #include <sys/stat.h>
@@ -20,11 +21,13 @@ struct PackSource {
   std::string path;
   bool directory;
   int64_t modified;
+  uint64_t size = 0;  // bytes of a file when listed
 };
 
 typedef std::map<std::string, PackSource> PackSources;  // by member name: sorted, no twice
 
-bool Modified(const std::string& path, int64_t& modified, bool& directory, std::string& error) {
+bool Modified(const std::string& path, int64_t& modified, bool& directory, uint64_t& size,
+              std::string& error) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     error = PackSystemError(path);
@@ -36,6 +39,7 @@ bool Modified(const std::string& path, int64_t& modified, bool& directory, std::
   }
   modified = info.st_mtime;
   directory = S_ISDIR(info.st_mode);
+  size = directory ? 0 : static_cast<uint64_t>(info.st_size);
   return true;
 }
 
@@ -68,7 +72,7 @@ bool MemberName(const fs::path& path, const fs::path& base, bool directory, std:
 bool AddPath(const fs::path& path, const fs::path& base, PackSources& sources, std::string& error) {
   PackSource source{path.string(), false, 0};
   std::string name;
-  if (!Modified(source.path, source.modified, source.directory, error) ||
+  if (!Modified(source.path, source.modified, source.directory, source.size, error) ||
       !MemberName(path, base, source.directory, name, error)) {
     return false;
   }
@@ -102,19 +106,18 @@ void Stamp(ZipWriterMember& member, int64_t modified) {
   member.centralExtra = member.localExtra;
 }
 
-bool AddMember(const std::string& name, const PackSource& source, bool store, CZipWriter& writer,
-               std::string& error) {
-  if (source.directory) {
-    Stamp(writer.AddDirectory(name), source.modified);
-    return true;
-  }
-  ZipBytes content;
-  if (!PackReadFile(source.path, content, error)) {
-    return false;
-  }
-  const uint16_t method = store || content.empty() ? 0 : 8;
-  Stamp(writer.AddFile(name, content, method), source.modified);
-  return true;
+// A member's headers as the writer makes them; its method and data come
+// from the worker that makes it.
+PackMemberJob Job(const std::string& name, const PackSource& source) {
+  PackMemberJob job;
+  job.member.name = name;
+  job.member.flags = PackNameFlags(name);
+  job.member.externalAttributes = source.directory ? 0x10 : 0x20;
+  Stamp(job.member, source.modified);
+  job.path = source.path;
+  job.directory = source.directory;
+  job.size = source.size;
+  return job;
 }
 
 }  // namespace
@@ -129,7 +132,8 @@ void PackDosStamp(int64_t unixTime, uint16_t& dosDate, uint16_t& dosTime) {
   dosTime = ZipDosTime(parts.tm_hour, parts.tm_min, parts.tm_sec);
 }
 
-bool PackAddInputs(const PackCreateOptions& options, CZipWriter& writer, std::string& error) {
+bool PackCreateArchive(const PackCreateOptions& options, const std::string& out,
+                       std::string& error) {
   const fs::path base = Absolute(options.base.empty() ? "." : options.base);
   PackSources sources;
   for (const std::string& input : options.inputs) {
@@ -141,11 +145,19 @@ bool PackAddInputs(const PackCreateOptions& options, CZipWriter& writer, std::st
       return false;
     }
   }
+  std::vector<PackMemberJob> jobs;
+  jobs.reserve(sources.size());
   for (const auto& [name, source] : sources) {
-    if (!AddMember(name, source, options.store, writer, error)) {
-      return false;
-    }
+    jobs.push_back(Job(name, source));
   }
-  PackMarkUtf8Names(writer);
-  return true;
+  PackParallelSettings settings;
+  settings.jobs = options.jobs == 0 ? PackDefaultJobs() : options.jobs;
+  settings.level = options.level;
+  settings.store = options.store;
+  if (options.windowBytes != 0) {
+    settings.windowBytes = options.windowBytes;
+  }
+  CPackStream stream;
+  return stream.Open(out, error) && PackWriteMembers(jobs, settings, stream, error) &&
+         stream.Finish(error);
 }

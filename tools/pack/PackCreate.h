@@ -2,6 +2,7 @@
 // inputs.  Members are named relative to a base folder with '/' separators,
 // sorted by name, folders as members of their own, each stamped with its
 // file's modification time (DOS fields in UTC, and an extended timestamp).
+// Files are deflated by a worker per processor and written in order.
 #pragma once
 
 #include "tools/zipwriter/ZipWriter.h"
@@ -13,12 +14,17 @@ struct PackCreateOptions {
   std::vector<std::string> inputs;  // files and folders (folders with all they hold)
   std::string base;                 // empty: the current folder
   bool store = false;               // store every file instead of deflating it
+  int level = 6;                    // libdeflate's level: 6, or 12 for the smallest
+  unsigned jobs = 0;                // workers; 0: one per processor
+  uint64_t windowBytes = 0;         // bytes of files in flight; 0: the default
 };
 
-// Adds the members for `options` to `writer`.  Refuses (FALSE, `error` naming
-// the path and the reason) an input that cannot be read, one outside the
-// base, and a name the engine would not read back as written.
-bool PackAddInputs(const PackCreateOptions& options, CZipWriter& writer, std::string& error);
+// Writes the archive of `options` as the file `out`.  Refuses (FALSE,
+// `error` naming the path and the reason, no file written) an input that
+// cannot be read, one outside the base, and a name the engine would not
+// read back as written.
+bool PackCreateArchive(const PackCreateOptions& options, const std::string& out,
+                       std::string& error);
 
 // The DOS date and time fields of a Unix time, in UTC, held to the range
 // DOS can express.

@@ -161,11 +161,13 @@ std::string PackShownName(const std::string& name) {
   return shown;
 }
 
+uint16_t PackNameFlags(const std::string& name) {
+  return HasNonAscii(name) ? kZipUtf8NameFlag : 0;
+}
+
 void PackMarkUtf8Names(CZipWriter& writer) {
   for (ZipWriterMember& member : writer.Members()) {
-    if (HasNonAscii(member.name)) {
-      member.flags |= kZipUtf8NameFlag;
-    }
+    member.flags |= PackNameFlags(member.name);
   }
 }
 

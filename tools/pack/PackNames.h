@@ -23,6 +23,9 @@ std::string PackShownName(const std::string& name);
 // alone are left unmarked, so that their archives keep the bytes they had
 // before non-ASCII names were allowed.
 void PackMarkUtf8Names(CZipWriter& writer);
+// The general-purpose flags a member of that name carries: the UTF-8 bit
+// when it is not plain ASCII, so that ASCII archives keep their bytes.
+uint16_t PackNameFlags(const std::string& name);
 
 // True when writing `name` under a folder could land outside it: empty, an
 // absolute name or one with a drive ("C:"), or a ".." component, with either

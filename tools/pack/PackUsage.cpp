@@ -8,18 +8,25 @@ Makes and reads the archives that the Pandrel library reads from a program's
 resources: CEmbeddedZip reads an archive, CEncryptedEmbeddedFile deciphers one,
 CSealedEmbeddedFile opens a sealed one.
 
-  create <out.zip> [--store|--deflate] [--base <dir>] <files or folders>...
+  create <out.zip> [--store|--deflate|--best] [--jobs <n>] [--base <dir>]
+         <files or folders>...
       Writes a ZIP archive of the files and folders (folders with everything
       in them).  Members are named relative to the base folder (default: the
       current folder) with '/' separators, sorted by name; folders are members
       of their own.  Each member carries its file's modification time, in the
       DOS fields (UTC) and in an extended timestamp.  Files are deflated
-      (--deflate, the default) or stored (--store); empty files are stored.
-      Symbolic links are followed, to folders as to files.  Names are
-      written as UTF-8, marked as such when they are not plain ASCII.  The
-      same files give the same bytes.  Refused: a path outside the base, a
-      link that points nowhere or leads back to a folder that holds it, and a
-      name that is not UTF-8 or holds a control character, '\' or ':'.
+      (--deflate, the default: libdeflate's level 6; --best: its level 12,
+      smaller and slower) or stored (--store); empty files, and files that
+      deflating would not make smaller, are stored.  Files are deflated by
+      <n> workers side by side (--jobs, 1 to 256; default: one per processor
+      this process may use), and written in order as they are done, at most
+      256 MiB of files in memory at a time (a larger file alone).  Symbolic
+      links are followed, to folders as to files.  Names are written as
+      UTF-8, marked as such when they are not plain ASCII.  The same files
+      give the same bytes, whatever the number of workers.  Refused: a path
+      outside the base, a link that points nowhere or leads back to a folder
+      that holds it, and a name that is not UTF-8 or holds a control
+      character, '\' or ':'.
 
   create <out.zip> --table <members.txt> [--base <dir>]
       Writes the members listed in the table, in its order, their bytes read

@@ -27,9 +27,7 @@ uint32_t Pick(const std::optional<T>& fault, U computed) {
 // What the writer computes for one member before faults apply.
 struct MemberFacts {
   ZipBytes data;
-  uint32_t crc;
-  uint32_t compressedSize;
-  uint32_t uncompressedSize;
+  ZipWriterSizes sizes;
 };
 
 MemberFacts Facts(const ZipWriterMember& member) {
@@ -41,13 +39,22 @@ MemberFacts Facts(const ZipWriterMember& member) {
   } else {
     facts.data = member.content;
   }
-  facts.crc = Pick(member.crc, ZipWriterCrc(member.content));
-  facts.compressedSize = Pick(member.compressedSize, facts.data.size());
-  facts.uncompressedSize = Pick(member.uncompressedSize, member.content.size());
+  facts.sizes.crc = ZipWriterCrc(member.content);
+  facts.sizes.compressedSize = static_cast<uint32_t>(facts.data.size());
+  facts.sizes.uncompressedSize = static_cast<uint32_t>(member.content.size());
   return facts;
 }
 
-void PutLocalHeader(ZipBytes& out, const ZipWriterMember& m, const MemberFacts& f) {
+// The numbers both headers hold: the computed ones unless a fault replaces them.
+ZipWriterSizes HeaderSizes(const ZipWriterMember& m, const ZipWriterSizes& computed) {
+  ZipWriterSizes f;
+  f.crc = Pick(m.crc, computed.crc);
+  f.compressedSize = Pick(m.compressedSize, computed.compressedSize);
+  f.uncompressedSize = Pick(m.uncompressedSize, computed.uncompressedSize);
+  return f;
+}
+
+void PutLocalHeader(ZipBytes& out, const ZipWriterMember& m, const ZipWriterSizes& f) {
   PutU32(out, Pick(m.localSignature, 0x04034B50u));
   PutU16(out, m.versionNeeded);
   PutU16(out, Pick(m.localFlags, m.flags));
@@ -63,7 +70,7 @@ void PutLocalHeader(ZipBytes& out, const ZipWriterMember& m, const MemberFacts& 
   PutBytes(out, m.localExtra.data(), m.localExtra.size());
 }
 
-void PutCentralHeader(ZipBytes& out, const ZipWriterMember& m, const MemberFacts& f,
+void PutCentralHeader(ZipBytes& out, const ZipWriterMember& m, const ZipWriterSizes& f,
                       uint32_t localOffset) {
   PutU32(out, Pick(m.centralSignature, 0x02014B50u));
   PutU16(out, m.versionMadeBy);
@@ -85,6 +92,19 @@ void PutCentralHeader(ZipBytes& out, const ZipWriterMember& m, const MemberFacts
   PutBytes(out, m.name.data(), m.name.size());
   PutBytes(out, m.centralExtra.data(), m.centralExtra.size());
   PutBytes(out, m.comment.data(), m.comment.size());
+}
+
+void PutEndRecord(ZipBytes& out, const ZipWriterEnd& end, size_t members, uint32_t directorySize,
+                  uint32_t directoryOffset, const std::string& comment) {
+  PutU32(out, Pick(end.signature, 0x06054B50u));
+  PutU16(out, Pick(end.diskNumber, 0));
+  PutU16(out, Pick(end.directoryDisk, 0));
+  PutU16(out, Pick(end.entriesOnDisk, members));
+  PutU16(out, Pick(end.totalEntries, members));
+  PutU32(out, Pick(end.directorySize, directorySize));
+  PutU32(out, Pick(end.directoryOffset, directoryOffset));
+  PutU16(out, Pick(end.commentLength, comment.size()));
+  PutBytes(out, comment.data(), comment.size());
 }
 
 }  // namespace
@@ -118,28 +138,40 @@ ZipBytes CZipWriter::Build() const {
   for (const ZipWriterMember& member : m_members) {
     facts.push_back(Facts(member));
     offsets.push_back(static_cast<uint32_t>(archive.size()));
-    PutLocalHeader(archive, member, facts.back());
+    PutLocalHeader(archive, member, HeaderSizes(member, facts.back().sizes));
     PutBytes(archive, facts.back().data.data(), facts.back().data.size());
   }
   const uint32_t directoryOffset = static_cast<uint32_t>(archive.size());
   for (size_t i = 0; i < m_members.size(); ++i) {
-    PutCentralHeader(archive, m_members[i], facts[i], offsets[i]);
+    PutCentralHeader(archive, m_members[i], HeaderSizes(m_members[i], facts[i].sizes), offsets[i]);
   }
   const uint32_t directorySize = static_cast<uint32_t>(archive.size()) - directoryOffset;
 
-  PutU32(archive, Pick(m_end.signature, 0x06054B50u));
-  PutU16(archive, Pick(m_end.diskNumber, 0));
-  PutU16(archive, Pick(m_end.directoryDisk, 0));
-  PutU16(archive, Pick(m_end.entriesOnDisk, m_members.size()));
-  PutU16(archive, Pick(m_end.totalEntries, m_members.size()));
-  PutU32(archive, Pick(m_end.directorySize, directorySize));
-  PutU32(archive, Pick(m_end.directoryOffset, directoryOffset));
-  PutU16(archive, Pick(m_end.commentLength, m_comment.size()));
-  PutBytes(archive, m_comment.data(), m_comment.size());
+  PutEndRecord(archive, m_end, m_members.size(), directorySize, directoryOffset, m_comment);
   PutBytes(archive, m_trailer.data(), m_trailer.size());
 
   archive.insert(archive.begin(), m_prefix.begin(), m_prefix.end());
   return archive;
+}
+
+ZipBytes ZipWriterLocalHeader(const ZipWriterMember& member, const ZipWriterSizes& sizes) {
+  ZipBytes out;
+  PutLocalHeader(out, member, HeaderSizes(member, sizes));
+  return out;
+}
+
+ZipBytes ZipWriterCentralHeader(const ZipWriterMember& member, const ZipWriterSizes& sizes,
+                                uint32_t localOffset) {
+  ZipBytes out;
+  PutCentralHeader(out, member, HeaderSizes(member, sizes), localOffset);
+  return out;
+}
+
+ZipBytes ZipWriterEndRecord(const ZipWriterEnd& end, size_t members, uint32_t directorySize,
+                            uint32_t directoryOffset, const std::string& comment) {
+  ZipBytes out;
+  PutEndRecord(out, end, members, directorySize, directoryOffset, comment);
+  return out;
 }
 
 ZipBytes ZipWriterDeflate(const ZipBytes& content) {

@@ -97,6 +97,24 @@ class CZipWriter {
   std::vector<ZipWriterMember> m_members;
 };
 
+// The numbers of a member's data as its headers hold them.
+struct ZipWriterSizes {
+  uint32_t crc = 0;
+  uint32_t compressedSize = 0;
+  uint32_t uncompressedSize = 0;
+};
+
+// The records of an archive written piece by piece, for a writer that
+// streams members whose data it made itself (`member.content` and
+// `member.data` are not read; `sizes` describe the data).  The member's
+// fault fields apply as in Build.  The local header of a member, its
+// central header with the offset of its local header, and the end record.
+ZipBytes ZipWriterLocalHeader(const ZipWriterMember& member, const ZipWriterSizes& sizes);
+ZipBytes ZipWriterCentralHeader(const ZipWriterMember& member, const ZipWriterSizes& sizes,
+                                uint32_t localOffset);
+ZipBytes ZipWriterEndRecord(const ZipWriterEnd& end, size_t members, uint32_t directorySize,
+                            uint32_t directoryOffset, const std::string& comment);
+
 // Raw deflate (no zlib header) of `content`, as members are written.
 ZipBytes ZipWriterDeflate(const ZipBytes& content);
 // CRC-32 as the headers hold it.

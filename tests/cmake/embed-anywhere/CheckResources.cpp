@@ -1,7 +1,8 @@
 // Exits 0 when the resources embedded from the subdirectory are all there:
 // two plain ones (named by a relative and an absolute path), a stored
-// archive whose members are named relative to that directory, and an
-// archive of a folder whose names are not ASCII.
+// archive whose members are named relative to that directory, an archive
+// of a folder whose names are not ASCII, and a text packed with BEST
+// smaller than at the default level.
 #include "embedded/EmbeddedFile.h"
 #include "embedded/EmbeddedZip.h"
 
@@ -80,6 +81,32 @@ bool NamesHold(const char* name) {
   return true;
 }
 
+// The member's deflated size, when it is the one member and unzips whole.
+DWORD DeflatedSize(const char* name) {
+  CEmbeddedZip zip;
+  ZipMemberInfo info;
+  if (!zip.Open(NULL, name, "ARCHIVE") || zip.GetMemberCount() != 1 ||
+      !zip.GetMemberInfo(0, &info) || info.compressedSize >= info.uncompressedSize) {
+    std::printf("%s: not one deflated member\n", name);
+    return 0;
+  }
+  BYTE* bytes = zip.UnzipMember(0);
+  const bool whole = bytes != NULL;
+  free(bytes);
+  return whole ? info.compressedSize : 0;
+}
+
+// BEST reaches the packer: the same text comes out smaller.
+bool BestIsSmaller() {
+  const DWORD normal = DeflatedSize("NOTES"), best = DeflatedSize("NOTESBEST");
+  if (normal == 0 || best == 0 || best >= normal) {
+    std::printf("NOTESBEST: %lu bytes against %lu by default\n", static_cast<unsigned long>(best),
+                static_cast<unsigned long>(normal));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -87,5 +114,6 @@ int main() {
   const bool two = Holds("TWO", "TEXT", "two!");
   const bool packed = ArchiveHolds("PACKED", "data/one.txt", "data/two.txt");
   const bool names = NamesHold("NAMES");
-  return one && two && packed && names ? 0 : 1;
+  const bool best = BestIsSmaller();
+  return one && two && packed && names && best ? 0 : 1;
 }
