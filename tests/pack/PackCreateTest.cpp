@@ -200,7 +200,7 @@ TEST_F(PackCreate, FollowsLinksToFilesAndToFolders) {
   ASSERT_TRUE(m_reader.Unzip(members[3], content, error)) << error;
   EXPECT_EQ("in b", std::string(content.begin(), content.end()));
   ASSERT_TRUE(m_reader.Unzip(members[0], content, error)) << error;
-  EXPECT_EQ("hello, hello, hello, hello\n", std::string(content.begin(), content.end()));
+  EXPECT_EQ(kIndex, std::string(content.begin(), content.end()));
 }
 
 TEST_F(PackCreate, FollowsAnInputThatIsALinkToAFolder) {

@@ -4,6 +4,7 @@
 #include "tests/pack/PackScratch.h"
 #include "tools/pack/PackArchive.h"
 #include "tools/pack/PackCreate.h"
+#include "tools/pack/PackFiles.h"
 #include "tools/pack/PackTable.h"
 #include "zipreader/ZipArchive.h"
 
