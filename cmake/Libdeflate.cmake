@@ -41,10 +41,12 @@ endif()
 file(GLOB source_dir LIST_DIRECTORIES true ${source_root}/libdeflate-*)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PANDREL_LIBDEFLATE_TARBALL}")
 
-# The library's own sources, with the flags of its Makefile.
+# The library's own sources, with the flags of its Makefile: the raw
+# inflater and deflater, and the CRC-32 the packer stores for each member.
 add_library(libdeflate STATIC
   ${source_dir}/lib/deflate_decompress.c
   ${source_dir}/lib/deflate_compress.c
+  ${source_dir}/lib/crc32.c
   ${source_dir}/lib/utils.c
   ${source_dir}/lib/x86/cpu_features.c)
 target_include_directories(libdeflate PUBLIC $<BUILD_INTERFACE:${source_dir}>)
