@@ -13,17 +13,18 @@ namespace fs = std::filesystem;
 namespace {
 
 // A folder on the way down, known by its identity: through links, one
-// folder has many paths.
+// folder has many paths, and one canonical path (links resolved).  The
+// C run-time of Windows reports no inode numbers, so the path is the
+// identity on both systems.
 struct Folder {
-  dev_t device;
-  ino_t inode;
+  fs::path identity;
   std::string path;
 };
 typedef std::vector<Folder> FolderChain;  // from the folder listed down to the one walked
 
-const Folder* Holding(const FolderChain& chain, const struct stat& info) {
+const Folder* Holding(const FolderChain& chain, const fs::path& identity) {
   for (const Folder& folder : chain) {
-    if (folder.device == info.st_dev && folder.inode == info.st_ino) {
+    if (folder.identity == identity) {
       return &folder;
     }
   }
@@ -41,12 +42,17 @@ bool Walk(const fs::path& folder, FolderChain& chain, std::vector<std::string>& 
     if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
       continue;
     }
-    if (const Folder* holder = Holding(chain, info)) {
+    const fs::path identity = fs::canonical(path, failure);
+    if (failure) {
+      error = PackShownName(path) + ": " + failure.message();
+      return false;
+    }
+    if (const Folder* holder = Holding(chain, identity)) {
       error = PackShownName(path) + ": leads back to " + PackShownName(holder->path) +
               " (a cycle of links)";
       return false;
     }
-    chain.push_back({info.st_dev, info.st_ino, path});
+    chain.push_back({identity, path});
     const bool walked = Walk(path, chain, paths, error);
     chain.pop_back();
     if (!walked) {
@@ -69,6 +75,12 @@ bool PackListFolder(const std::string& folder, std::vector<std::string>& paths,
     error = PackSystemError(folder);
     return false;
   }
-  FolderChain chain{{info.st_dev, info.st_ino, folder}};
+  std::error_code failure;
+  const fs::path identity = fs::canonical(folder, failure);
+  if (failure) {
+    error = PackShownName(folder) + ": " + failure.message();
+    return false;
+  }
+  FolderChain chain{{identity, folder}};
   return Walk(folder, chain, paths, error);
 }
