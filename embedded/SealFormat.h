@@ -20,24 +20,25 @@
 
 #include "embedded/SealCrypto.h"
 
-const DWORD kSealMagicSize = 8;
-const DWORD kSealHeaderSize = 48;
-const DWORD kSealSaltSize = 16;
-const BYTE kSealVersion = 1;
-const BYTE kSealKdfPbkdf2Sha256 = 1;
-const BYTE kSealCipherAes256Gcm = 1;
-const DWORD kSealDefaultIterations = 600000;
-const DWORD kSealMinIterations = 10000;
-const DWORD kSealMaxIterations = 10000000;
+const DWORD kSealMagicSize = 8;        // bytes of the magic "PANDSEAL"
+const DWORD kSealHeaderSize = 48;       // bytes of the header, the associated data
+const DWORD kSealSaltSize = 16;         // bytes of the random salt
+const BYTE kSealVersion = 1;            // the version this library writes and reads
+const BYTE kSealKdfPbkdf2Sha256 = 1;    // key derivation 1: PBKDF2-HMAC-SHA256
+const BYTE kSealCipherAes256Gcm = 1;    // cipher 1: AES-256-GCM
+const DWORD kSealDefaultIterations = 600000;  // what the packer derives with unless told
+const DWORD kSealMinIterations = 10000;       // the fewest a header may ask for
+const DWORD kSealMaxIterations = 10000000;    // the most a header may ask for
 // The largest plain text: the whole resource, header and tag included, and
 // the reader's zero tail must fit the library's 32-bit signed lengths.
 const DWORD kSealMaxPlainLength = 0x7FFFFFFF - kSealHeaderSize - kSealTagSize - 16;
 
+// The variable fields of a version 1 header, as read or to be written.
 struct SealHeader {
-  DWORD iterations;
-  BYTE salt[kSealSaltSize];
-  BYTE nonce[kSealNonceSize];
-  DWORD plainLength;
+  DWORD iterations;            // rounds of PBKDF2
+  BYTE salt[kSealSaltSize];    // the key derivation's salt
+  BYTE nonce[kSealNonceSize];  // the cipher's nonce
+  DWORD plainLength;           // bytes of plain text, n
 };
 
 // What a header check found.

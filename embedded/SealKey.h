@@ -7,6 +7,8 @@
 
 #include "embedded/SealFormat.h"
 
+// A pass phrase held for opening sealed resources, and the last key
+// derived from it.
 class CSealKey {
  public:
   CSealKey();
@@ -18,6 +20,7 @@ class CSealKey {
   BOOL SetPassPhrase(const BYTE* bytes, DWORD length);
   // The same for a null-terminated text; a null text holds no pass phrase.
   BOOL SetPassPhraseText(LPCSTR text);
+  // TRUE while a pass phrase is held.
   BOOL HasPassPhrase() const { return m_bHasPassPhrase; }
 
   // The 32-byte key for this salt and iteration count: derived when either

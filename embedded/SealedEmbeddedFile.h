@@ -11,6 +11,8 @@
 #include "embedded/Seal.h"
 #include "embedded/SealKey.h"
 
+// A sealed resource opened under a pass phrase into an embedded file's
+// buffer; closed after any failure, with the reason in GetStatus.
 class CSealedEmbeddedFile : public CEmbeddedFile {
  public:
   CSealedEmbeddedFile();
@@ -30,6 +32,8 @@ class CSealedEmbeddedFile : public CEmbeddedFile {
   // The result of the last open (SEAL_OPENED after a success).  A failed
   // header check is SEAL_NOT_SEALED; GetHeaderCheck tells which bound.
   SealStatus GetStatus() const { return m_eStatus; }
+  // What the last open's header check found: SEAL_HEADER_OK once a
+  // header passed; before any open, SEAL_HEADER_NO_MAGIC.
   SealHeaderCheck GetHeaderCheck() const { return m_eHeaderCheck; }
 
  private:
