@@ -7,7 +7,7 @@
 
 // Why a sealed resource did or did not open.
 enum SealStatus {
-  SEAL_OPENED,
+  SEAL_OPENED,           // opened: the plain bytes are the file's content
   SEAL_NOT_FOUND,        // no such resource (or a null name, type or pass phrase)
   SEAL_NOT_SEALED,       // not a sealed resource, or one this version cannot read
   SEAL_WRONG_KEY,        // a wrong pass phrase or altered bytes: GCM cannot tell which

@@ -43,7 +43,7 @@ struct SealHeader {
 
 // What a header check found.
 enum SealHeaderCheck {
-  SEAL_HEADER_OK,
+  SEAL_HEADER_OK,                // a version 1 header within every bound
   SEAL_HEADER_NO_MAGIC,          // shorter than the magic, or another magic
   SEAL_HEADER_TRUNCATED,         // the magic, but not the whole header
   SEAL_HEADER_UNKNOWN_VERSION,   // a version, derivation, cipher or reserved byte we do not know

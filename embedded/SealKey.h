@@ -11,7 +11,9 @@
 // derived from it.
 class CSealKey {
  public:
+  // An object without a pass phrase or a key.
   CSealKey();
+  // Wipes the pass phrase and the key.
   ~CSealKey();
 
   // Keeps a copy of the pass phrase's bytes (any bytes, the empty phrase

@@ -15,6 +15,7 @@
 // buffer; closed after any failure, with the reason in GetStatus.
 class CSealedEmbeddedFile : public CEmbeddedFile {
  public:
+  // A closed object; GetStatus is SEAL_NOT_FOUND until an open.
   CSealedEmbeddedFile();
   // Performs the base Close.
   ~CSealedEmbeddedFile() override;

@@ -20,7 +20,10 @@
 typedef struct FolderObject* HFOLDER;
 
 // How the bytes of a name are to be read.
-enum FolderNameKind { FolderNameAnsi = 0, FolderNameUtf8 = 1 };
+enum FolderNameKind {
+  FolderNameAnsi = 0,  // bytes in the ANSI code page (on Linux, bytes as they are)
+  FolderNameUtf8 = 1   // UTF-8
+};
 
 // The longest path, in bytes with its terminator, that a base folder's
 // name and a relative name under it may make together: MAX_PATH on Windows,
