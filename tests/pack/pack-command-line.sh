@@ -10,23 +10,7 @@ pack=$1
 work=$2
 failures=0
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# expect_status <status> <command...>: runs it, output in $work/out and $work/err.
-expect_status() {
-  want=$1; shift
-  "$@" >"$work/out" 2>"$work/err"
-  got=$?
-  [ "$got" -eq "$want" ] || fail "$* gave status $got, not $want: $(cat "$work/err")"
-}
-
-# expect_error <text> <command...>: status 1 and one stderr line holding the text.
-expect_error() {
-  text=$1; shift
-  expect_status 1 "$@"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$*: not one line on stderr: $(cat "$work/err")"
-  grep -qF -- "$text" "$work/err" || fail "$*: stderr lacks '$text': $(cat "$work/err")"
-}
+. "$(dirname "$0")/expect.sh"
 
 rm -rf "$work" && mkdir -p "$work/site/docs" || exit 1
 cd "$work" || exit 1
