@@ -27,7 +27,9 @@ set(PANDREL_LIBDEFLATE_TARBALL "${tarball}" CACHE FILEPATH
     "Debian's orig tarball of libdeflate, built for Windows")
 if(NOT EXISTS "${PANDREL_LIBDEFLATE_TARBALL}")
   message(FATAL_ERROR "libdeflate's source package is missing from build/debian-sources: "
-                      "run tools/install-deps.sh")
+                      "run tools/install-deps.sh, or set PANDREL_LIBDEFLATE_TARBALL to "
+                      "Debian's libdeflate_*.orig.tar.gz (apt-get source --download-only "
+                      "libdeflate)")
 endif()
 
 # Unpacked in the build tree, again whenever the tarball changes.

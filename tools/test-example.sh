@@ -43,8 +43,12 @@ build windows-find-package -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DPandrel_DIR="$work/windows-prefix/lib/cmake/Pandrel" \
   -DPANDREL_PACK_EXECUTABLE="$work/native-prefix/bin/pandrel-pack"
 build windows-add-subdirectory -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPANDREL_SOURCE_DIR="$root"
+# A fetched tree has no build/debian-sources: the Windows build is told
+# where libdeflate's source package is, as a user's build would be.
+tarball=$(ls "$root"/build/debian-sources/libdeflate_*.orig.tar.* | tail -n 1)
 # shellcheck disable=SC2086
-build windows-fetch-content -DCMAKE_TOOLCHAIN_FILE="$toolchain" $fetch
+build windows-fetch-content -DCMAKE_TOOLCHAIN_FILE="$toolchain" $fetch \
+  -DPANDREL_LIBDEFLATE_TARBALL="$tarball"
 wine_run=$root/build/windows/wine-run
 "$wine_run" --setup
 trap '"$wine_run" --cleanup' EXIT
