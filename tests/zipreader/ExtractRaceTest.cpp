@@ -27,14 +27,19 @@
 namespace {
 
 const int kFiles = 6;
-const int kLeastSwaps = 100;
 #ifdef _WIN32
 // Wine opens and renames through its server, some 3 ms an extraction.
 const auto kRunTime = std::chrono::milliseconds(3000);
 const int kLeastExtractions = 300;
+// Each rename goes through Wine's server; on two loaded cores a few dozen
+// swaps is what the run gets.
+const int kLeastSwaps = 30;
+const auto kSwapTurn = std::chrono::milliseconds(2);
 #else
 const auto kRunTime = std::chrono::milliseconds(1500);
 const int kLeastExtractions = 1000;
+const int kLeastSwaps = 100;
+const auto kSwapTurn = std::chrono::microseconds(50);
 #endif
 
 // sub/f<i>.txt files, sub/d<i>/ directories, and sub/bad<i>.txt files whose
@@ -135,7 +140,7 @@ class ExtractRace : public testing::Test {
       // The swaps contend with the extractions for the base folder's lock:
       // a round that saw no swap lets the swapping thread have its turn.
       if (swaps.load() == seen) {
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        std::this_thread::sleep_for(kSwapTurn);
       }
       seen = swaps.load();
       for (int32_t i = 0; i < count; ++i) {
