@@ -44,8 +44,7 @@ long OursExtract(const unsigned char* archive, size_t size, unsigned char* out, 
 
 // The piecewise path: the member delivered 1 MiB at a time, each piece
 // where it belongs in the output, and the completing call.
-long OursPiecesExtract(const unsigned char* archive, size_t size, unsigned char* out,
-                       size_t room) {
+long OursPiecesExtract(const unsigned char* archive, size_t size, unsigned char* out, size_t room) {
   ZipHandle* handle = ZipOpenArchive(archive, static_cast<DWORD>(size), ZipIoMemory);
   if (handle == nullptr) return -1;
   ZipMemberInfo info;
@@ -56,8 +55,8 @@ long OursPiecesExtract(const unsigned char* archive, size_t size, unsigned char*
     ZipStatus status;
     do {
       const DWORD left = info.uncompressedSize - delivered;
-      status = ZipExtractMember(handle, 0, out + delivered, left < piece ? left : piece,
-                                ZipIoMemory);
+      status =
+          ZipExtractMember(handle, 0, out + delivered, left < piece ? left : piece, ZipIoMemory);
       delivered += left < piece ? left : piece;
     } while (status == ZipDataPending);
     if (status == ZipSuccess) result = info.uncompressedSize;
@@ -150,10 +149,10 @@ void RegisterExtract(std::vector<Ratio>& ratios) {
     ratios.push_back({label + "bare libdeflate / ours (ours' share of the limit)", limit,
                       base + "ours", 0.85, false});
     ratios.push_back({label + "bare zlib inflate / ours", zlib, base + "ours", 2.0, false});
-    ratios.push_back({label + "bare zlib inflate / ours in pieces", zlib, base + "ours-pieces", 0,
-                      false});
-    ratios.push_back({label + "ours in pieces / ours", base + "ours-pieces", base + "ours", 0,
-                      false});
+    ratios.push_back(
+        {label + "bare zlib inflate / ours in pieces", zlib, base + "ours-pieces", 0, false});
+    ratios.push_back(
+        {label + "ours in pieces / ours", base + "ours-pieces", base + "ours", 0, false});
     ratios.push_back({label + "libzip / ours", base + "libzip", base + "ours", 0, false});
     ratios.push_back({label + "libarchive / ours", base + "libarchive", base + "ours", 0, false});
   }

@@ -6,9 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 #include "tools/fixtures/DemoArchive.h"
@@ -29,8 +30,9 @@ ZipBytes NestedArchive() {
 }
 
 void ExtractToFiles(benchmark::State& state, const ZipBytes* bytes) {
-  char folder[] = "/tmp/pandrel-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) {
+  // A folder of the run's own under the system's temporary folder.
+  std::string folder = (std::filesystem::temp_directory_path() / "pandrel-bench-XXXXXX").string();
+  if (mkdtemp(&folder[0]) == nullptr || chdir(folder.c_str()) != 0) {
     state.SkipWithError("no scratch folder");
     return;
   }
@@ -49,8 +51,9 @@ void ExtractToFiles(benchmark::State& state, const ZipBytes* bytes) {
   }
   state.SetItemsProcessed(state.iterations() * count);
   ZipCloseArchive(handle);
-  const std::string remove = std::string("rm -rf ") + folder;
-  if (chdir("/") != 0 || std::system(remove.c_str()) != 0) {
+  std::error_code failure;
+  std::filesystem::current_path(std::filesystem::temp_directory_path(), failure);
+  if (failure || std::filesystem::remove_all(folder, failure) == 0 || failure) {
     state.SkipWithError("scratch folder left");
   }
 }

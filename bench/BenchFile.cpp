@@ -33,8 +33,8 @@ const std::string& OutputFolder() {
 }
 
 HANDLE CreateOutput(const std::string& path) {
-  return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
 }
 
 typedef bool (*FileFunction)(ZipHandle* handle, const std::string& path);
@@ -87,8 +87,8 @@ void ExtractToFile(benchmark::State& state, FileFunction extract, Corpus corpus,
                    const char* system) {
   const ZipBytes& archive = OneMemberArchive(corpus, true);
   const std::string path = OutputFolder() + "/" + CorpusName(corpus) + "-" + system;
-  ZipHandle* handle = ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()),
-                                     ZipIoMemory);
+  ZipHandle* handle =
+      ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
   if (handle == nullptr || !extract(handle, path) || !SameFile(path, CorpusBytes(corpus))) {
     state.SkipWithError("wrong bytes");
   } else {

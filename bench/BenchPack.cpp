@@ -45,16 +45,18 @@ class CPackWork {
  public:
   CPackWork() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/pandrel-pack-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/pandrel-pack-XXXXXX";
     if (mkdtemp(&pattern[0]) == nullptr) return;
     m_folder = pattern;
     m_ready = MakePackTree(Tree(), m_facts);
     if (m_ready) {
-      printf("pack tree: %d files in %d folders, %.1f MB (%.0f %% text, %.1f %% noise), "
-             "packed on processors %s\n",
-             m_facts.files, m_facts.folders, m_facts.bytes / 1e6,
-             100.0 * m_facts.textBytes / m_facts.bytes, 100.0 * m_facts.noiseBytes / m_facts.bytes,
-             CoreList().c_str());
+      printf(
+          "pack tree: %d files in %d folders, %.1f MB (%.0f %% text, %.1f %% noise), "
+          "packed on processors %s\n",
+          m_facts.files, m_facts.folders, m_facts.bytes / 1e6,
+          100.0 * m_facts.textBytes / m_facts.bytes, 100.0 * m_facts.noiseBytes / m_facts.bytes,
+          CoreList().c_str());
       fflush(stdout);
     }
   }
@@ -214,8 +216,8 @@ void RegisterPack(std::vector<Ratio>& ratios) {
   Register(kOurs4, {pack, "create", "@out", "--jobs", "4", "."}, true);
   Register(kOurs1, {pack, "create", "@out", "--jobs", "1", "."}, true);
   Register(kBest4, {pack, "create", "@out", "--best", "--jobs", "4", "."}, true);
-  ratios.push_back({"pack: zip -r -6 / pandrel-pack, 4 workers on 4 cores", kZip6, kOurs4, 4.0,
-                    false});
+  ratios.push_back(
+      {"pack: zip -r -6 / pandrel-pack, 4 workers on 4 cores", kZip6, kOurs4, 4.0, false});
   ratios.push_back({"pack: zip -r -6 / pandrel-pack, 1 worker", kZip6, kOurs1, 1.0, false});
   ratios.push_back({"pack: zip -r -9 / pandrel-pack --best, 4 workers", kZip9, kBest4, 0, false});
 }
@@ -225,7 +227,8 @@ int PrintPackSizes() {
   printf("\n%-44s %14s %10s\n", "archive of the pack tree", "bytes", "of input");
   for (const auto& entry : sizes)
     printf("%-44s %14llu %9.1f%%\n", entry.first.c_str(),
-           static_cast<unsigned long long>(entry.second), 100.0 * entry.second / Work().Facts().bytes);
+           static_cast<unsigned long long>(entry.second),
+           100.0 * entry.second / Work().Facts().bytes);
   const struct {
     const char* label;
     const char* ours;

@@ -82,8 +82,8 @@ void RegisterSeal(std::vector<Ratio>& ratios) {
   benchmark::RegisterBenchmark("seal/open-600000-iterations/ours", OpenAtDefaultIterations)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("seal/64MiB/ours", OpenBulk)->Unit(benchmark::kMillisecond);
-  ratios.push_back({"64 MiB: sealed open (key already derived) / xtea DecryptBuffer", "seal/64MiB/ours",
-                    "xtea/64MiB/ours", 0, false});
+  ratios.push_back({"64 MiB: sealed open (key already derived) / xtea DecryptBuffer",
+                    "seal/64MiB/ours", "xtea/64MiB/ours", 0, false});
 }
 
 }  // namespace bench

@@ -95,7 +95,8 @@ bool MakePackTree(const std::string& root, PackTreeFacts& facts) {
     }
     char name[32];
     std::snprintf(name, sizeof name, "/file%05d.%s", i, isText ? "txt" : "bin");
-    const int top = static_cast<int>(random.Next() % kTop), sub = static_cast<int>(random.Next() % kSub);
+    const int top = static_cast<int>(random.Next() % kTop),
+              sub = static_cast<int>(random.Next() % kSub);
     if (!WriteFile(Folder(root, top, sub) + name, bytes, size)) return false;
     ++facts.files;
     facts.bytes += size;

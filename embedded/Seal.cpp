@@ -9,8 +9,8 @@ SealStatus SealOpen(CSealKey& key, const BYTE* sealed, DWORD size, const SealHea
   // The whole header, as stored, is the associated data.
   const BYTE* cipher = sealed + kSealHeaderSize;
   const BYTE* tag = sealed + size - kSealTagSize;
-  switch (SealDecrypt(derived, header.nonce, sealed, kSealHeaderSize, cipher,
-                      header.plainLength, tag, plain)) {
+  switch (SealDecrypt(derived, header.nonce, sealed, kSealHeaderSize, cipher, header.plainLength,
+                      tag, plain)) {
     case SEAL_DECRYPT_OK:
       return SEAL_OPENED;
     case SEAL_DECRYPT_MISMATCH:
@@ -21,8 +21,8 @@ SealStatus SealOpen(CSealKey& key, const BYTE* sealed, DWORD size, const SealHea
   return SEAL_PLATFORM_FAILED;
 }
 
-BOOL SealSeal(CSealKey& key, const BYTE* salt, DWORD iterations, const BYTE* plain,
-              DWORD length, BYTE* out) {
+BOOL SealSeal(CSealKey& key, const BYTE* salt, DWORD iterations, const BYTE* plain, DWORD length,
+              BYTE* out) {
   if (iterations < kSealMinIterations || iterations > kSealMaxIterations ||
       length > kSealMaxPlainLength || salt == nullptr || out == nullptr ||
       (plain == nullptr && length > 0))

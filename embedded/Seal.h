@@ -25,8 +25,8 @@ SealStatus SealOpen(CSealKey& key, const BYTE* sealed, DWORD size, const SealHea
 // under the key for `salt` (kSealSaltSize bytes) and `iterations`, with a
 // fresh random nonce.  FALSE for a bound the format refuses or when the
 // platform refuses.
-BOOL SealSeal(CSealKey& key, const BYTE* salt, DWORD iterations, const BYTE* plain,
-              DWORD length, BYTE* out);
+BOOL SealSeal(CSealKey& key, const BYTE* salt, DWORD iterations, const BYTE* plain, DWORD length,
+              BYTE* out);
 
 // A short English text for the status, for messages ("wrong pass phrase or
 // altered").

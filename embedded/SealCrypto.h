@@ -23,9 +23,8 @@ BOOL SealDeriveKey(const BYTE* passPhrase, DWORD passLength, const BYTE* salt, D
 // AES-256-GCM of `length` bytes of `plain` into `cipher` (the same length;
 // either may be null when the length is 0), authenticating `associated` as
 // well, under the 32-byte key and 12-byte nonce; the 16-byte tag into `tag`.
-BOOL SealEncrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
-                 DWORD associatedLength, const BYTE* plain, DWORD length, BYTE* cipher,
-                 BYTE* tag);
+BOOL SealEncrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated, DWORD associatedLength,
+                 const BYTE* plain, DWORD length, BYTE* cipher, BYTE* tag);
 
 // What SealDecrypt found.
 enum SealDecryptResult {
@@ -38,8 +37,8 @@ enum SealDecryptResult {
 // and cipher text.  On any other result whatever was written to `plain` is
 // wiped.
 SealDecryptResult SealDecrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
-                 DWORD associatedLength, const BYTE* cipher, DWORD length, const BYTE* tag,
-                 BYTE* plain);
+                              DWORD associatedLength, const BYTE* cipher, DWORD length,
+                              const BYTE* tag, BYTE* plain);
 
 // `length` bytes from the platform's random generator.
 BOOL SealRandom(BYTE* bytes, DWORD length);

@@ -91,9 +91,8 @@ BOOL SealDeriveKey(const BYTE* passPhrase, DWORD passLength, const BYTE* salt, D
              : FALSE;
 }
 
-BOOL SealEncrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
-                 DWORD associatedLength, const BYTE* plain, DWORD length, BYTE* cipher,
-                 BYTE* tag) {
+BOOL SealEncrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated, DWORD associatedLength,
+                 const BYTE* plain, DWORD length, BYTE* cipher, BYTE* tag) {
   CGcmKey gcm(key);
   if (gcm.Handle() == nullptr) return FALSE;
   BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = GcmInfo(nonce, associated, associatedLength, tag);
@@ -107,8 +106,8 @@ BOOL SealEncrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
 }
 
 SealDecryptResult SealDecrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
-                 DWORD associatedLength, const BYTE* cipher, DWORD length, const BYTE* tag,
-                 BYTE* plain) {
+                              DWORD associatedLength, const BYTE* cipher, DWORD length,
+                              const BYTE* tag, BYTE* plain) {
   CGcmKey gcm(key);
   if (gcm.Handle() == nullptr) return SEAL_DECRYPT_FAILED;
   BYTE expected[kSealTagSize];

@@ -28,19 +28,17 @@ class CGcmContext {
     int written = 0;
     return EVP_CipherInit_ex(m_context, EVP_aes_256_gcm(), nullptr, nullptr, nullptr,
                              encrypt ? 1 : 0) == 1 &&
-           EVP_CIPHER_CTX_ctrl(m_context, EVP_CTRL_GCM_SET_IVLEN, int(kSealNonceSize),
-                               nullptr) == 1 &&
+           EVP_CIPHER_CTX_ctrl(m_context, EVP_CTRL_GCM_SET_IVLEN, int(kSealNonceSize), nullptr) ==
+               1 &&
            EVP_CipherInit_ex(m_context, nullptr, nullptr, key, nonce, -1) == 1 &&
            (associatedLength == 0 ||
-            EVP_CipherUpdate(m_context, nullptr, &written, associated, int(associatedLength)) ==
-                1);
+            EVP_CipherUpdate(m_context, nullptr, &written, associated, int(associatedLength)) == 1);
   }
   // Runs `length` bytes through; the output is exactly as long.
   bool Update(const BYTE* in, DWORD length, BYTE* out) {
     if (length == 0) return true;
     int written = 0;
-    return FitsInt(length) &&
-           EVP_CipherUpdate(m_context, out, &written, in, int(length)) == 1 &&
+    return FitsInt(length) && EVP_CipherUpdate(m_context, out, &written, in, int(length)) == 1 &&
            DWORD(written) == length;
   }
   // Ends the stream; for decryption this is where the tag is checked.
@@ -73,9 +71,8 @@ BOOL SealDeriveKey(const BYTE* passPhrase, DWORD passLength, const BYTE* salt, D
              : FALSE;
 }
 
-BOOL SealEncrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
-                 DWORD associatedLength, const BYTE* plain, DWORD length, BYTE* cipher,
-                 BYTE* tag) {
+BOOL SealEncrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated, DWORD associatedLength,
+                 const BYTE* plain, DWORD length, BYTE* cipher, BYTE* tag) {
   CGcmContext gcm;
   return gcm.Start(true, key, nonce, associated, associatedLength) &&
                  gcm.Update(plain, length, cipher) && gcm.Finish() &&
@@ -85,8 +82,8 @@ BOOL SealEncrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
 }
 
 SealDecryptResult SealDecrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
-                 DWORD associatedLength, const BYTE* cipher, DWORD length, const BYTE* tag,
-                 BYTE* plain) {
+                              DWORD associatedLength, const BYTE* cipher, DWORD length,
+                              const BYTE* tag, BYTE* plain) {
   // The expected tag is handed over before the last call, which compares.
   BYTE expected[kSealTagSize];
   for (DWORD i = 0; i < kSealTagSize; ++i) expected[i] = tag[i];

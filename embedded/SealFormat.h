@@ -20,12 +20,12 @@
 
 #include "embedded/SealCrypto.h"
 
-const DWORD kSealMagicSize = 8;        // bytes of the magic "PANDSEAL"
-const DWORD kSealHeaderSize = 48;       // bytes of the header, the associated data
-const DWORD kSealSaltSize = 16;         // bytes of the random salt
-const BYTE kSealVersion = 1;            // the version this library writes and reads
-const BYTE kSealKdfPbkdf2Sha256 = 1;    // key derivation 1: PBKDF2-HMAC-SHA256
-const BYTE kSealCipherAes256Gcm = 1;    // cipher 1: AES-256-GCM
+const DWORD kSealMagicSize = 8;               // bytes of the magic "PANDSEAL"
+const DWORD kSealHeaderSize = 48;             // bytes of the header, the associated data
+const DWORD kSealSaltSize = 16;               // bytes of the random salt
+const BYTE kSealVersion = 1;                  // the version this library writes and reads
+const BYTE kSealKdfPbkdf2Sha256 = 1;          // key derivation 1: PBKDF2-HMAC-SHA256
+const BYTE kSealCipherAes256Gcm = 1;          // cipher 1: AES-256-GCM
 const DWORD kSealDefaultIterations = 600000;  // what the packer derives with unless told
 const DWORD kSealMinIterations = 10000;       // the fewest a header may ask for
 const DWORD kSealMaxIterations = 10000000;    // the most a header may ask for
@@ -43,12 +43,12 @@ struct SealHeader {
 
 // What a header check found.
 enum SealHeaderCheck {
-  SEAL_HEADER_OK,                // a version 1 header within every bound
-  SEAL_HEADER_NO_MAGIC,          // shorter than the magic, or another magic
-  SEAL_HEADER_TRUNCATED,         // the magic, but not the whole header
-  SEAL_HEADER_UNKNOWN_VERSION,   // a version, derivation, cipher or reserved byte we do not know
-  SEAL_HEADER_BAD_ITERATIONS,    // outside kSealMinIterations to kSealMaxIterations
-  SEAL_HEADER_LENGTH_MISMATCH,   // header, n bytes and tag are not the resource's size
+  SEAL_HEADER_OK,               // a version 1 header within every bound
+  SEAL_HEADER_NO_MAGIC,         // shorter than the magic, or another magic
+  SEAL_HEADER_TRUNCATED,        // the magic, but not the whole header
+  SEAL_HEADER_UNKNOWN_VERSION,  // a version, derivation, cipher or reserved byte we do not know
+  SEAL_HEADER_BAD_ITERATIONS,   // outside kSealMinIterations to kSealMaxIterations
+  SEAL_HEADER_LENGTH_MISMATCH,  // header, n bytes and tag are not the resource's size
 };
 
 // TRUE when `bytes` begin with the magic of a sealed resource (any version).

@@ -78,11 +78,13 @@ bool Whole(const Run& run) {
 
 // zlib's checks that libdeflate's decoder does not make.
 bool OnlyZlibRefuses(const std::string& message) {
-  static const char* const kMessages[] = {
-      "too many length or distance symbols", "invalid code lengths set",
-      "invalid bit length repeat",           "invalid literal/lengths set",
-      "invalid distances set",               "invalid literal/length code",
-      "invalid distance code"};
+  static const char* const kMessages[] = {"too many length or distance symbols",
+                                          "invalid code lengths set",
+                                          "invalid bit length repeat",
+                                          "invalid literal/lengths set",
+                                          "invalid distances set",
+                                          "invalid literal/length code",
+                                          "invalid distance code"};
   for (const char* known : kMessages)
     if (message == known) return true;
   return false;
@@ -96,7 +98,7 @@ std::vector<ZipStatus> Statuses(const Run& run) {
       statuses.push_back(ZipDataPending);
     } else {
       statuses.push_back(run.results[i] == 0 && run.end != ReaderCrcMismatch ? ZipSuccess
-                                                                            : ZipInflateError);
+                                                                             : ZipInflateError);
     }
   }
   return statuses;
@@ -119,8 +121,8 @@ void Compare(const ZipBytes& archive) {
   if (source == nullptr) return;
   ZipArchiveState* state = OpenCentralDirectory(source, &status);
   if (state == nullptr) return;
-  ZipHandle* handle = ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()),
-                                     ZipIoMemory);
+  ZipHandle* handle =
+      ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
   const int count = state->memberCount < 16 ? static_cast<int>(state->memberCount) : 16;
   for (int i = 0; i < count; ++i) {
     const Run whole = ReadMember(state, i, true);

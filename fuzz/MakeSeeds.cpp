@@ -96,13 +96,16 @@ std::string RawDeflate(const std::string& plain, int level, int strategy) {
 // kind, each with the sizes taken three ways.
 std::vector<Seed> Streams(const std::vector<Seed>& archives) {
   std::string text;
-  for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i * 7919 % 1000) + " of the text\n";
+  for (int i = 0; i < 300; ++i)
+    text += "line " + std::to_string(i * 7919 % 1000) + " of the text\n";
   const struct {
     const char* name;
     int level;
     int strategy;
-  } kinds[] = {{"stored", 0, Z_DEFAULT_STRATEGY}, {"fixed", 6, Z_FIXED},
-               {"dynamic", 9, Z_DEFAULT_STRATEGY}, {"huffman", 6, Z_HUFFMAN_ONLY},
+  } kinds[] = {{"stored", 0, Z_DEFAULT_STRATEGY},
+               {"fixed", 6, Z_FIXED},
+               {"dynamic", 9, Z_DEFAULT_STRATEGY},
+               {"huffman", 6, Z_HUFFMAN_ONLY},
                {"rle", 6, Z_RLE}};
   std::vector<Seed> seeds;
   for (const auto& kind : kinds) {

@@ -52,7 +52,8 @@ ZipStatus ZipExtractMember(ZipHandle* handle, int32_t index, void* target, DWORD
 ZipStatus ZipGetMemberName(ZipHandle* handle, int32_t index, char* name, DWORD capacity,
                            BOOL* utf8) {
   const ZipStatus status = CheckHandle(handle);
-  return status != ZipSuccess ? status : handle->archive->GetMemberName(index, name, capacity, utf8);
+  return status != ZipSuccess ? status
+                              : handle->archive->GetMemberName(index, name, capacity, utf8);
 }
 
 ZipStatus ZipCloseArchive(ZipHandle* handle) {

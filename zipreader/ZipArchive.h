@@ -143,15 +143,13 @@ ZipStatus ZipGetMember(ZipHandle* handle, int32_t index, ZipMemberInfo* info);
 //     through the handle that is then used (on Windows held, so that it
 //     cannot be renamed, until the file is in place): a folder renamed or
 //     swapped for a link meanwhile makes the member fail as a refused
-//     target does, and nothing is written outside the base directory.  The file kept has the member's
-//     attributes and times.  Nothing is written through a link: an existing
-//     directory component that is a symbolic link or reparse point refuses
-//     the target, and so does a target name that is one, a directory, a
-//     device or special file, or a file that another open keeps from being
-//     written (the archive itself, opened by name, for one).  A directory
-//     member creates its own directory under the base directory instead,
-//     when its name passes ZipIsContainedPath and no component on the way is
-//     a link, and ignores `target`.
+//     target does, and nothing is written outside the base directory.  The file kept has the
+//     member's attributes and times.  Nothing is written through a link: an existing directory
+//     component that is a symbolic link or reparse point refuses the target, and so does a target
+//     name that is one, a directory, a device or special file, or a file that another open keeps
+//     from being written (the archive itself, opened by name, for one).  A directory member creates
+//     its own directory under the base directory instead, when its name passes ZipIsContainedPath
+//     and no component on the way is a link, and ignores `target`.
 //   For both, disk files get the member's times; the target is written through
 //   a 16384-byte buffer, except a deflated member of up to 64 MiB, which is
 //   inflated whole into a block of its size and written in one write.

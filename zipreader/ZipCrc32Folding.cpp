@@ -184,8 +184,8 @@ PANDREL_CRC_TARGET uint32_t CopyFoldAndReduce(uint32_t raw, Sink sink, const uns
 
 // Streamed stores need an aligned destination: the bytes before the first
 // 16-byte boundary are copied on their own.  `length` is at least 32.
-PANDREL_CRC_TARGET uint32_t StreamingCopy(uint32_t raw, unsigned char* out,
-                                          const unsigned char* p, size_t length) {
+PANDREL_CRC_TARGET uint32_t StreamingCopy(uint32_t raw, unsigned char* out, const unsigned char* p,
+                                          size_t length) {
   const size_t head = (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16;
   memcpy(out, p, head);
   raw = ZipCrc32PortableRaw(raw, p, head);
@@ -239,8 +239,7 @@ uint32_t ZipCrc32CopyFolding(uint32_t crc, void* destination, const void* source
   return ~CopyFolding(~crc, out, p, length);
 }
 
-uint32_t ZipCrc32CopyStreaming(uint32_t crc, void* destination, const void* source,
-                               size_t length) {
+uint32_t ZipCrc32CopyStreaming(uint32_t crc, void* destination, const void* source, size_t length) {
   if (length < 32) {
     return ZipCrc32CopyFolding(crc, destination, source, length);
   }
@@ -260,8 +259,7 @@ uint32_t ZipCrc32CopyFolding(uint32_t crc, void* destination, const void* source
   return ZipCrc32CopyPortable(crc, destination, source, length);
 }
 
-uint32_t ZipCrc32CopyStreaming(uint32_t crc, void* destination, const void* source,
-                               size_t length) {
+uint32_t ZipCrc32CopyStreaming(uint32_t crc, void* destination, const void* source, size_t length) {
   return ZipCrc32CopyPortable(crc, destination, source, length);
 }
 

@@ -32,8 +32,7 @@ uint32_t ZipCrc32CopyFolding(uint32_t crc, void* destination, const void* source
 
 // The fused pass with the stores that bypass the caches at any length, as
 // the pass above takes them for the largest copies.
-uint32_t ZipCrc32CopyStreaming(uint32_t crc, void* destination, const void* source,
-                               size_t length);
+uint32_t ZipCrc32CopyStreaming(uint32_t crc, void* destination, const void* source, size_t length);
 
 // The size of the processor's largest shared cache as the system reports
 // it (ZipCacheSize.cpp), 0 when it does not say.

@@ -8,8 +8,8 @@
 #include "zipreader/ZipTargetPath.h"
 
 struct ZipReplacement {
-  HANDLE handle;       // the temporary file, open for writing
-  char temporary[32];  // its name in the folder
+  HANDLE handle;                // the temporary file, open for writing
+  char temporary[32];           // its name in the folder
   const ZipTargetPlace* place;  // where it is to go; not owned
 };
 

@@ -13,8 +13,8 @@
 // A named target's place: the held folder that receives the file, and the
 // file's own name in it.
 struct ZipTargetPlace {
-  HFOLDER folder;      // owned; FolderClose when done
-  const char* leaf;    // the last component of the target name; not owned
+  HFOLDER folder;    // owned; FolderClose when done
+  const char* leaf;  // the last component of the target name; not owned
   FolderNameKind kind;
 };
 

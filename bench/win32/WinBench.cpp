@@ -89,8 +89,7 @@ bool Extract(const unsigned char* archive, size_t size, unsigned char* out, size
 }
 
 // The piecewise path: 1 MiB at a time, each piece where it belongs.
-bool ExtractPieces(const unsigned char* archive, size_t size, unsigned char* out,
-                   size_t expected) {
+bool ExtractPieces(const unsigned char* archive, size_t size, unsigned char* out, size_t expected) {
   ZipHandle* handle = ZipOpenArchive(archive, static_cast<DWORD>(size), ZipIoMemory);
   if (handle == nullptr) return false;
   ZipMemberInfo info;
@@ -109,8 +108,8 @@ bool ExtractPieces(const unsigned char* archive, size_t size, unsigned char* out
   return ok && status == ZipSuccess;
 }
 
-bool BareLibdeflate(libdeflate_decompressor* decompressor, const Bytes& archive,
-                    unsigned char* out, size_t expected) {
+bool BareLibdeflate(libdeflate_decompressor* decompressor, const Bytes& archive, unsigned char* out,
+                    size_t expected) {
   return libdeflate_deflate_decompress(decompressor, archive.data() + DataOffset(archive),
                                        DataSize(archive), out, expected,
                                        nullptr) == LIBDEFLATE_SUCCESS;
@@ -159,8 +158,8 @@ void TimeExtraction(std::vector<Timed>& results) {
         "extract/deflated/" + name, double(kExtractSize), [&] { return extract() && same(); },
         extract, kRounds, results);
     Time(
-        "extract/deflated-pieces/" + name, double(kExtractSize),
-        [&] { return pieces() && same(); }, pieces, kRounds, results);
+        "extract/deflated-pieces/" + name, double(kExtractSize), [&] { return pieces() && same(); },
+        pieces, kRounds, results);
     Time(
         "limit/inflate/" + name, double(kExtractSize), [&] { return inflate() && same(); }, inflate,
         kRounds, results);
@@ -283,8 +282,9 @@ void TimeSeal(std::vector<Timed>& results) {
           },
           kRounds, results);
     else
-      Time("seal/16MiB/open, key derived", double(length), check, [&] { return open(key); },
-           kRounds, results);
+      Time(
+          "seal/16MiB/open, key derived", double(length), check, [&] { return open(key); }, kRounds,
+          results);
   }
 }
 

@@ -41,8 +41,8 @@ bool PrintLines(CEmbeddedZip& zip, const char* name) {
   BYTE* bytes = zip.UnzipMember(info.index);  // ours: released with free
   CEmbeddedTextFile text;
   const bool loaded =
-      bytes != nullptr && text.SetText(bytes, static_cast<int>(info.uncompressedSize),
-                                       ConvertNone, BomKeep);
+      bytes != nullptr &&
+      text.SetText(bytes, static_cast<int>(info.uncompressedSize), ConvertNone, BomKeep);
   std::free(bytes);
   if (!loaded) {
     return false;

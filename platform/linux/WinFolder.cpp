@@ -31,15 +31,17 @@ class CComponent {
  public:
   CComponent(const char* name, size_t length) {
     m_ok = name != nullptr && length > 0 && length <= NAME_MAX &&
-           std::memchr(name, '\0', length) == nullptr && std::memchr(name, '/', length) == nullptr &&
-           std::memchr(name, '\\', length) == nullptr &&
-           !(length == 1 && name[0] == '.') && !(length == 2 && name[0] == '.' && name[1] == '.');
+           std::memchr(name, '\0', length) == nullptr &&
+           std::memchr(name, '/', length) == nullptr &&
+           std::memchr(name, '\\', length) == nullptr && !(length == 1 && name[0] == '.') &&
+           !(length == 2 && name[0] == '.' && name[1] == '.');
     if (m_ok) {
       std::memcpy(m_name, name, length);
       m_name[length] = '\0';
     }
   }
-  explicit CComponent(const char* name) : CComponent(name, name == nullptr ? 0 : std::strlen(name)) {}
+  explicit CComponent(const char* name)
+      : CComponent(name, name == nullptr ? 0 : std::strlen(name)) {}
   bool ok() const { return m_ok; }
   const char* c_str() const { return m_name; }
 
@@ -58,9 +60,8 @@ int Interrupted(Call call) {
 }
 
 int OpenDirectoryBelow(int parent, const char* name) {
-  return Interrupted([&] {
-    return openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  });
+  return Interrupted(
+      [&] { return openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
 }
 
 // A file open here that the share modes of this process's other opens

@@ -19,8 +19,8 @@ const size_t kFinalCapacity = 2 * MAX_PATH;
 
 struct FolderObject {
   HANDLE handle;
-  FolderObject* parent;         // held until this folder is closed
-  WCHAR path[MAX_PATH];         // the full name, for a system that renames by name
+  FolderObject* parent;  // held until this folder is closed
+  WCHAR path[MAX_PATH];  // the full name, for a system that renames by name
   size_t pathLength;
   WCHAR final[kFinalCapacity];  // where the handle's folder is, as the system says
   size_t finalLength;
@@ -33,7 +33,8 @@ const NTSTATUS kInvalidParameter = static_cast<NTSTATUS>(0xC000000D);
 const NTSTATUS kNotImplemented = static_cast<NTSTATUS>(0xC0000002);
 const NTSTATUS kNotSupported = static_cast<NTSTATUS>(0xC00000BB);
 
-const DWORD kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+const DWORD kFolderAccess =
+    FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 const DWORD kFolderShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 // The attribute bits a new file may be given.
@@ -77,8 +78,8 @@ class CWideComponent {
     }
     const UINT codePage = kind == FolderNameUtf8 ? CP_UTF8 : CP_ACP;
     const DWORD flags = kind == FolderNameUtf8 ? MB_ERR_INVALID_CHARS : 0;
-    const int wide = MultiByteToWideChar(codePage, flags, name, static_cast<int>(length), m_name,
-                                         MAX_PATH - 1);
+    const int wide =
+        MultiByteToWideChar(codePage, flags, name, static_cast<int>(length), m_name, MAX_PATH - 1);
     if (wide <= 0) {
       return;
     }
@@ -112,9 +113,9 @@ NTSTATUS OpenBelow(HANDLE root, const CWideComponent& name, ACCESS_MASK access, 
   InitializeObjectAttributes(&objectAttributes, &object, OBJ_CASE_INSENSITIVE, root, nullptr);
   IO_STATUS_BLOCK status;
   *handle = INVALID_HANDLE_VALUE;
-  const NTSTATUS result = NtCreateFile(handle, access, &objectAttributes, &status, nullptr,
-                                       attributes, share, disposition,
-                                       options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+  const NTSTATUS result =
+      NtCreateFile(handle, access, &objectAttributes, &status, nullptr, attributes, share,
+                   disposition, options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
   if (!NT_SUCCESS(result)) {
     *handle = INVALID_HANDLE_VALUE;
   }
@@ -184,8 +185,8 @@ NTSTATUS Rename(FolderObject* folder, HANDLE file, const CWideComponent& to, boo
   const size_t prefix = byName ? std::wcslen(kPrefix) + folder->pathLength + 1 : 0;
   const size_t characters = prefix + to.length();
   const size_t size = sizeof(FILE_RENAME_INFORMATION) + characters * sizeof(WCHAR);
-  FILE_RENAME_INFORMATION* rename = static_cast<FILE_RENAME_INFORMATION*>(
-      ::operator new(size, std::nothrow));
+  FILE_RENAME_INFORMATION* rename =
+      static_cast<FILE_RENAME_INFORMATION*>(::operator new(size, std::nothrow));
   if (rename == nullptr) {
     return kInvalidParameter;
   }
@@ -201,8 +202,8 @@ NTSTATUS Rename(FolderObject* folder, HANDLE file, const CWideComponent& to, boo
   std::memcpy(name + prefix, to.name(), to.length() * sizeof(WCHAR));
   rename->FileNameLength = static_cast<ULONG>(characters * sizeof(WCHAR));
   IO_STATUS_BLOCK status;
-  const NTSTATUS result = NtSetInformationFile(file, &status, rename, static_cast<ULONG>(size),
-                                               FileRenameInformation);
+  const NTSTATUS result =
+      NtSetInformationFile(file, &status, rename, static_cast<ULONG>(size), FileRenameInformation);
   ::operator delete(rename);
   return result;
 }
@@ -267,10 +268,9 @@ HFOLDER FolderDescend(HFOLDER parent, const char* name, size_t length, BOOL crea
     return nullptr;
   }
   HANDLE handle;
-  const NTSTATUS status =
-      OpenBelow(parent->handle, component, kFolderAccess, FILE_ATTRIBUTE_NORMAL, kFolderShare,
-                create ? FILE_OPEN_IF : FILE_OPEN, FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT,
-                &handle);
+  const NTSTATUS status = OpenBelow(parent->handle, component, kFolderAccess, FILE_ATTRIBUTE_NORMAL,
+                                    kFolderShare, create ? FILE_OPEN_IF : FILE_OPEN,
+                                    FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, &handle);
   if (!NT_SUCCESS(status) || !IsPlainFolder(handle) || !FinalName(handle, child) ||
       !IsDirectChild(parent, child)) {
     if (NT_SUCCESS(status)) {
@@ -332,10 +332,9 @@ DWORD FolderGetAttributes(HFOLDER folder, const char* name, FolderNameKind kind)
     return INVALID_FILE_ATTRIBUTES;
   }
   HANDLE handle;
-  const NTSTATUS status =
-      OpenBelow(folder->handle, component, FILE_READ_ATTRIBUTES | SYNCHRONIZE, 0,
-                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
-                FILE_OPEN_REPARSE_POINT, &handle);
+  const NTSTATUS status = OpenBelow(folder->handle, component, FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                    0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    FILE_OPEN, FILE_OPEN_REPARSE_POINT, &handle);
   if (!NT_SUCCESS(status)) {
     return INVALID_FILE_ATTRIBUTES;
   }

@@ -1,6 +1,6 @@
 // The platform cryptography wrappers against published vectors: PBKDF2-HMAC-
-// SHA256 from RFC 7914 section 11, AES-256-GCM from the test cases of
-// McGrew and Viega's GCM specification (cases 13 to 16, the 256-bit key).
+// SHA256 from RFC 7914 section 11, AES-256-GCM from the test cases that
+// McGrew and Viega published with GCM (cases 13 to 16, the 256-bit key).
 // The same table runs over CNG on Windows and libcrypto on Linux.
 #include "embedded/SealCrypto.h"
 

@@ -170,15 +170,15 @@ TEST_F(SealedEmbeddedFile, EveryFlippedByteIsRefused) {
   };
   const size_t tag = m_sealed.size() - kSealTagSize;
   const Range ranges[] = {
-      {0, 12, SEAL_NOT_SEALED},                   // magic, version, derivation, cipher, reserved
-      {12, 13, SEAL_WRONG_KEY},                   // iterations 10,001
-      {13, 14, SEAL_NOT_SEALED},                  // iterations 9,744
-      {14, 15, SEAL_WRONG_KEY},                   // iterations 75,536
-      {15, 16, SEAL_NOT_SEALED},                  // iterations 16,787,216
-      {16, 44, SEAL_WRONG_KEY},                   // salt, nonce
-      {44, 48, SEAL_NOT_SEALED},                  // length
-      {48, tag, SEAL_WRONG_KEY},                  // cipher text
-      {tag, m_sealed.size(), SEAL_WRONG_KEY},     // tag
+      {0, 12, SEAL_NOT_SEALED},                // magic, version, derivation, cipher, reserved
+      {12, 13, SEAL_WRONG_KEY},                // iterations 10,001
+      {13, 14, SEAL_NOT_SEALED},               // iterations 9,744
+      {14, 15, SEAL_WRONG_KEY},                // iterations 75,536
+      {15, 16, SEAL_NOT_SEALED},               // iterations 16,787,216
+      {16, 44, SEAL_WRONG_KEY},                // salt, nonce
+      {44, 48, SEAL_NOT_SEALED},               // length
+      {48, tag, SEAL_WRONG_KEY},               // cipher text
+      {tag, m_sealed.size(), SEAL_WRONG_KEY},  // tag
   };
   size_t checked = 0;
   for (const Range& range : ranges) {

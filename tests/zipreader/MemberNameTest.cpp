@@ -21,7 +21,7 @@ ZipBytes UnicodePathField(const std::string& stored, const std::string& utf8, ui
   const uint32_t crc =
       crc32(0, reinterpret_cast<const Bytef*>(stored.data()), uInt(stored.size())) + crcDelta;
   const size_t size = 5 + utf8.size();
-  ZipBytes field = {0x75, 0x70, BYTE(size), BYTE(size >> 8), 1,
+  ZipBytes field = {0x75,      0x70,           BYTE(size),      BYTE(size >> 8), 1,
                     BYTE(crc), BYTE(crc >> 8), BYTE(crc >> 16), BYTE(crc >> 24)};
   for (const char c : utf8) {
     field.push_back(BYTE(c));
@@ -44,8 +44,9 @@ bool ExistsUtf8(const std::string& utf8) {
 }
 
 const std::string kCafe = "caf\xC3\xA9/na\xC3\xAFve r\xC3\xA9sum\xC3\xA9.txt";
-const std::string kJapanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E/\xE3\x83\x95\xE3\x82\xA1"
-                              "\xE3\x82\xA4\xE3\x83\xAB.txt";
+const std::string kJapanese =
+    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E/\xE3\x83\x95\xE3\x82\xA1"
+    "\xE3\x82\xA4\xE3\x83\xAB.txt";
 const std::string kCp437Cafe = "caf\x82.txt";  // as Info-ZIP stores it beside the field
 
 struct NameCase {
@@ -66,10 +67,14 @@ std::vector<NameCase> NameCases() {
       {"bit 11, overlong", "o\xC0\xAF.txt", kUtf8Flag, {}, "o\xC0\xAF.txt", FALSE},
       {"Unicode Path field", kCp437Cafe, 0, UnicodePathField(kCp437Cafe, "caf\xC3\xA9.txt", 0),
        "caf\xC3\xA9.txt", TRUE},
-      {"field of another name", kCp437Cafe, 0,
-       UnicodePathField(kCp437Cafe, "caf\xC3\xA9.txt", 1), kCp437Cafe, FALSE},
-      {"300 bytes", std::string(150, 'a') + "/" + std::string(149, 'b'), 0, {},
-       std::string(150, 'a') + "/" + std::string(149, 'b'), FALSE},
+      {"field of another name", kCp437Cafe, 0, UnicodePathField(kCp437Cafe, "caf\xC3\xA9.txt", 1),
+       kCp437Cafe, FALSE},
+      {"300 bytes",
+       std::string(150, 'a') + "/" + std::string(149, 'b'),
+       0,
+       {},
+       std::string(150, 'a') + "/" + std::string(149, 'b'),
+       FALSE},
   };
 }
 
@@ -219,8 +224,8 @@ TEST(MemberNames, PackedFolderOfUtf8NamesRoundTrips) {
     }
   }
   ZipCloseArchive(handle);
-  EXPECT_EQ(names, (std::vector<std::string>{"caf\xC3\xA9.txt", kFolder + "/",
-                                             kFolder + "/" + kFile}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"caf\xC3\xA9.txt", kFolder + "/", kFolder + "/" + kFile}));
   EXPECT_EQ(content, "un caf\xC3\xA9.txt");
   EXPECT_TRUE(ExistsUtf8(dir.Path() + "caf\xC3\xA9.txt"));
   EXPECT_TRUE(ExistsUtf8(dir.Path() + kFolder + "/" + kFile));

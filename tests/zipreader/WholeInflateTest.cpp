@@ -27,7 +27,8 @@ const int32_t kAll = 0x7FFFFFF0;
 
 std::string Text(size_t size) {
   std::string text;
-  for (unsigned i = 0; text.size() < size; ++i) text += "row " + std::to_string(i * 7919 % 4096) + "\n";
+  for (unsigned i = 0; text.size() < size; ++i)
+    text += "row " + std::to_string(i * 7919 % 4096) + "\n";
   text.resize(size);
   return text;
 }
@@ -60,43 +61,58 @@ std::vector<WholeCase> Cases() {
   std::vector<WholeCase> cases;
   cases.push_back({"text across many zlib pieces", text, nullptr, {kAll, 0}, ReaderOk, true});
   cases.push_back({"one short line", small, nullptr, {kAll, 0}, ReaderOk, true});
-  cases.push_back({"incompressible: stored blocks", Noise(200000), nullptr, {kAll, 0}, ReaderOk,
-                   true});
-  cases.push_back({"bytes after the stream's end", text,
+  cases.push_back(
+      {"incompressible: stored blocks", Noise(200000), nullptr, {kAll, 0}, ReaderOk, true});
+  cases.push_back({"bytes after the stream's end",
+                   text,
                    [text](ZipWriterMember& m) {
                      ZipBytes data = Deflated(text);
                      data.insert(data.end(), {'j', 'u', 'n', 'k'});
                      m.data = data;
                    },
-                   {kAll, 0}, ReaderOk, true});
-  cases.push_back({"CRC-32 differs", text, [](ZipWriterMember& m) { m.crc = 0x12345678; },
-                   {kAll, 0}, ReaderCrcMismatch, false});
+                   {kAll, 0},
+                   ReaderOk,
+                   true});
+  cases.push_back({"CRC-32 differs",
+                   text,
+                   [](ZipWriterMember& m) { m.crc = 0x12345678; },
+                   {kAll, 0},
+                   ReaderCrcMismatch,
+                   false});
   const ZipBytes shorter = Bytes(Text(text.size() - 1));
   const ZipBytes longer = Bytes(Text(text.size()) + "+");
-  cases.push_back({"stream runs past the declared size", shorter,
-                   [text](ZipWriterMember& m) {
-                     m.data = Deflated(text);
-                   },
-                   {kAll, ReaderBadArchive}, ReaderOk, false});
-  cases.push_back({"stream ends before the declared size", longer,
-                   [text](ZipWriterMember& m) {
-                     m.data = Deflated(text);
-                   },
-                   {static_cast<int32_t>(text.size()), ReaderBadArchive}, ReaderOk, false});
-  cases.push_back({"compressed data cut short", text,
+  cases.push_back({"stream runs past the declared size",
+                   shorter,
+                   [text](ZipWriterMember& m) { m.data = Deflated(text); },
+                   {kAll, ReaderBadArchive},
+                   ReaderOk,
+                   false});
+  cases.push_back({"stream ends before the declared size",
+                   longer,
+                   [text](ZipWriterMember& m) { m.data = Deflated(text); },
+                   {static_cast<int32_t>(text.size()), ReaderBadArchive},
+                   ReaderOk,
+                   false});
+  cases.push_back({"compressed data cut short",
+                   text,
                    [text](ZipWriterMember& m) {
                      ZipBytes data = Deflated(text);
                      data.resize(data.size() - 3);
                      m.data = data;
                    },
-                   {Z_BUF_ERROR}, ReaderOk, false});
-  cases.push_back({"corrupt block header", text,
+                   {Z_BUF_ERROR},
+                   ReaderOk,
+                   false});
+  cases.push_back({"corrupt block header",
+                   text,
                    [text](ZipWriterMember& m) {
                      ZipBytes data = Deflated(text);
                      data[0] |= 6;  // block type 3, reserved
                      m.data = data;
                    },
-                   {Z_DATA_ERROR}, ReaderOk, false});
+                   {Z_DATA_ERROR},
+                   ReaderOk,
+                   false});
   return cases;
 }
 
@@ -248,16 +264,16 @@ class CBitWriter {
 // delivers the member and zlib's refuses it.
 TEST_F(WholeInflate, ReservedLengthCodeIsReadOnlyByTheWholePath) {
   CBitWriter bits;
-  bits.Bits(1, 1);          // the final block
-  bits.Bits(1, 2);          // fixed codes
+  bits.Bits(1, 1);           // the final block
+  bits.Bits(1, 2);           // fixed codes
   bits.Code(0x30 + 'a', 8);  // literal 'a'
-  bits.Code(0xC0 + 6, 8);   // length code 286
-  bits.Code(0, 5);          // distance code 0: distance 1
-  bits.Code(0, 7);          // end of block
+  bits.Code(0xC0 + 6, 8);    // length code 286
+  bits.Code(0, 5);           // distance code 0: distance 1
+  bits.Code(0, 7);           // end of block
   const ZipBytes content(259, 'a');
-  const WholeCase c = {"length code 286", content,
-                       [bits](ZipWriterMember& m) { m.data = bits.m_bytes; }, {kAll, 0}, ReaderOk,
-                       true};
+  const WholeCase c = {
+      "length code 286", content,  [bits](ZipWriterMember& m) { m.data = bits.m_bytes; },
+      {kAll, 0},         ReaderOk, true};
   const ZipBytes archive = Archive(c);
   const Read whole = ReadMember(archive, std::string(), true);
   EXPECT_EQ(whole.results, Expected(c));

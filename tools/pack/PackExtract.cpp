@@ -115,14 +115,14 @@ bool PackExtractAll(CPackArchive& archive, const std::string& folder, std::strin
   // Every name is checked before anything is written.
   for (size_t i = 0; ok && i < members.size(); ++i) {
     if (PackNameLeaves(members[i].name) || !ZipIsContainedPath(members[i].name.c_str())) {
-      error = "member \"" + PackShownName(members[i].name) + "\": would be written outside " +
-              folder;
+      error =
+          "member \"" + PackShownName(members[i].name) + "\": would be written outside " + folder;
       ok = false;
     }
   }
   for (size_t i = 0; ok && i < members.size(); ++i) {
-    ZipStatus status = ZipExtractMember(handle, static_cast<int32_t>(i), &members[i].name[0], 0,
-                                        ZipIoFileName);
+    ZipStatus status =
+        ZipExtractMember(handle, static_cast<int32_t>(i), &members[i].name[0], 0, ZipIoFileName);
     // The engine makes what a directory member names or, where the way
     // is refused, nothing; either is a success to it.
     std::error_code missing;

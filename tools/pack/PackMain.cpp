@@ -16,8 +16,8 @@ struct PackCommand {
 
 const PackCommand kCommands[] = {
     {"create", PackCreateCommand}, {"encrypt", PackEncryptCommand}, {"decrypt", PackDecryptCommand},
-    {"list", PackListCommand},     {"extract", PackExtractCommand},
-    {"seal", PackSealCommand},     {"unseal", PackUnsealCommand},
+    {"list", PackListCommand},     {"extract", PackExtractCommand}, {"seal", PackSealCommand},
+    {"unseal", PackUnsealCommand},
 };
 
 bool AsksForHelp(const PackArgs& args) {

@@ -161,9 +161,7 @@ std::string PackShownName(const std::string& name) {
   return shown;
 }
 
-uint16_t PackNameFlags(const std::string& name) {
-  return HasNonAscii(name) ? kZipUtf8NameFlag : 0;
-}
+uint16_t PackNameFlags(const std::string& name) { return HasNonAscii(name) ? kZipUtf8NameFlag : 0; }
 
 void PackMarkUtf8Names(CZipWriter& writer) {
   for (ZipWriterMember& member : writer.Members()) {

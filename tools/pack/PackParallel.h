@@ -22,9 +22,9 @@ struct PackMemberJob {
 };
 
 struct PackParallelSettings {
-  unsigned jobs = 1;             // workers
-  int level = 6;                 // libdeflate's level
-  bool store = false;            // store every file
+  unsigned jobs = 1;                  // workers
+  int level = 6;                      // libdeflate's level
+  bool store = false;                 // store every file
   uint64_t windowBytes = 256u << 20;  // bytes of the files in flight
 };
 

@@ -22,8 +22,8 @@ bool ParseIterations(const CPackOptions& options, unsigned long& iterations, std
   char* end = nullptr;
   errno = 0;
   const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-  if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 ||
-      value < kSealMinIterations || value > kSealMaxIterations) {
+  if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || value < kSealMinIterations ||
+      value > kSealMaxIterations) {
     error = "--iterations takes a whole number from " + std::to_string(kSealMinIterations) +
             " to " + std::to_string(kSealMaxIterations);
     return false;

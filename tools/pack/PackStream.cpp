@@ -44,14 +44,12 @@ bool CPackStream::Put(const ZipBytes& bytes, std::string& error) {
 bool CPackStream::Add(const ZipWriterMember& member, const ZipWriterSizes& sizes,
                       const ZipBytes& data, std::string& error) {
   const ZipBytes header = ZipWriterLocalHeader(member, sizes);
-  if (m_members == kZip32Members ||
-      m_offset + header.size() + data.size() > kZip32Limit) {
+  if (m_members == kZip32Members || m_offset + header.size() + data.size() > kZip32Limit) {
     error = m_path + ": " + member.name +
             " would take the archive past 4 GiB or 65,535 members, which needs Zip64";
     return false;
   }
-  const ZipBytes central =
-      ZipWriterCentralHeader(member, sizes, static_cast<uint32_t>(m_offset));
+  const ZipBytes central = ZipWriterCentralHeader(member, sizes, static_cast<uint32_t>(m_offset));
   m_directory.insert(m_directory.end(), central.begin(), central.end());
   ++m_members;
   return Put(header, error) && Put(data, error);
@@ -59,9 +57,9 @@ bool CPackStream::Add(const ZipWriterMember& member, const ZipWriterSizes& sizes
 
 bool CPackStream::Finish(std::string& error) {
   const uint64_t directoryOffset = m_offset;
-  const ZipBytes end = ZipWriterEndRecord(ZipWriterEnd(), m_members,
-                                          static_cast<uint32_t>(m_directory.size()),
-                                          static_cast<uint32_t>(directoryOffset), std::string());
+  const ZipBytes end =
+      ZipWriterEndRecord(ZipWriterEnd(), m_members, static_cast<uint32_t>(m_directory.size()),
+                         static_cast<uint32_t>(directoryOffset), std::string());
   if (directoryOffset + m_directory.size() + end.size() > kZip32Limit) {
     error = m_path + ": the central directory would end past 4 GiB, which needs Zip64";
     return false;

@@ -10,10 +10,10 @@
 //
 // Kind, source and the name, which runs to the line's end and may hold
 // blanks.  The table is UTF-8 (a byte order mark is skipped), and so are the
-// names: the rules of PackNameProblem apply.  A `time` line stamps the members after it with that time in the
-// DOS fields of both headers and in an NTFS timestamp block of the central
-// header only; members before any `time` line take their file's modification
-// time as `create` does (folders: 1980-01-01).
+// names: the rules of PackNameProblem apply.  A `time` line stamps the members after it with that
+// time in the DOS fields of both headers and in an NTFS timestamp block of the central header only;
+// members before any `time` line take their file's modification time as `create` does (folders:
+// 1980-01-01).
 #pragma once
 
 #include "tools/zipwriter/ZipWriter.h"
