@@ -122,6 +122,17 @@ NTSTATUS OpenBelow(HANDLE root, const CWideComponent& name, ACCESS_MASK access, 
   return result;
 }
 
+const ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens the existing file `name` below `root`, not following a reparse
+// point; INVALID_HANDLE_VALUE when it cannot be had.
+HANDLE OpenFileBelow(HANDLE root, const CWideComponent& name, ACCESS_MASK access, ULONG share) {
+  HANDLE handle;
+  OpenBelow(root, name, access | SYNCHRONIZE, 0, share, FILE_OPEN,
+            FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, &handle);
+  return handle;
+}
+
 bool IsPlainFolder(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
   return GetFileInformationByHandle(handle, &info) &&
@@ -320,10 +331,7 @@ HANDLE FolderOpenFile(HFOLDER folder, const char* name, DWORD access, DWORD shar
   if (folder == nullptr || !component.ok()) {
     return INVALID_HANDLE_VALUE;
   }
-  HANDLE handle;
-  OpenBelow(folder->handle, component, access | FILE_READ_ATTRIBUTES | SYNCHRONIZE, 0, share,
-            FILE_OPEN, FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, &handle);
-  return handle;
+  return OpenFileBelow(folder->handle, component, access | FILE_READ_ATTRIBUTES, share);
 }
 
 DWORD FolderGetAttributes(HFOLDER folder, const char* name, FolderNameKind kind) {
@@ -333,8 +341,7 @@ DWORD FolderGetAttributes(HFOLDER folder, const char* name, FolderNameKind kind)
   }
   HANDLE handle;
   const NTSTATUS status = OpenBelow(folder->handle, component, FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                    0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    FILE_OPEN, FILE_OPEN_REPARSE_POINT, &handle);
+                                    0, kShareAll, FILE_OPEN, FILE_OPEN_REPARSE_POINT, &handle);
   if (!NT_SUCCESS(status)) {
     return INVALID_FILE_ATTRIBUTES;
   }
@@ -360,10 +367,7 @@ BOOL FolderMoveFile(HFOLDER folder, HANDLE file, const char* /*from*/, const cha
   if (!NT_SUCCESS(status)) {
     return FALSE;
   }
-  HANDLE arrived;
-  OpenBelow(folder->handle, target, FILE_READ_ATTRIBUTES | SYNCHRONIZE, 0,
-            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
-            FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, &arrived);
+  const HANDLE arrived = OpenFileBelow(folder->handle, target, FILE_READ_ATTRIBUTES, kShareAll);
   const bool here = arrived != INVALID_HANDLE_VALUE && SameFile(arrived, file);
   if (arrived != INVALID_HANDLE_VALUE) {
     CloseHandle(arrived);
@@ -380,10 +384,8 @@ BOOL FolderDeleteFile(HFOLDER folder, const char* name, FolderNameKind kind) {
   if (folder == nullptr || !component.ok()) {
     return FALSE;
   }
-  HANDLE handle;
-  OpenBelow(folder->handle, component, DELETE | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE, 0,
-            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
-            FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, &handle);
+  const HANDLE handle =
+      OpenFileBelow(folder->handle, component, DELETE | FILE_WRITE_ATTRIBUTES, kShareAll);
   if (handle == INVALID_HANDLE_VALUE) {
     return FALSE;
   }
