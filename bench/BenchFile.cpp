@@ -3,8 +3,12 @@
 // libdeflate into a block, written from there), the engine as it extracted
 // before that path (the member read 16 KiB at a time through zlib, each
 // piece written: what the copy loop did), and the engine to a named file
-// (through its temporary file, renamed onto the target).  Each output file
-// is made anew by every run, so that every run writes fresh pages.
+// (through its temporary file, renamed onto the target).  Each run makes
+// its output file anew, so that every run writes fresh pages; the previous
+// run's file is removed outside the timing, since truncating or renaming
+// over a file of 64 MiB still in the page cache makes ext4 flush or drop it
+// first, tens of milliseconds that are the same for every way of
+// extracting and none of the extraction's own.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -92,7 +96,12 @@ void ExtractToFile(benchmark::State& state, FileFunction extract, Corpus corpus,
   if (handle == nullptr || !extract(handle, path) || !SameFile(path, CorpusBytes(corpus))) {
     state.SkipWithError("wrong bytes");
   } else {
-    for (auto _ : state) benchmark::DoNotOptimize(extract(handle, path));
+    for (auto _ : state) {
+      state.PauseTiming();
+      remove(path.c_str());
+      state.ResumeTiming();
+      benchmark::DoNotOptimize(extract(handle, path));
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(CorpusBytes(corpus).size()));
   }

@@ -1,5 +1,7 @@
 #include "embedded/EmbeddedZip.h"
 
+#include "platform/LargeBlock.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -162,6 +164,8 @@ BYTE* CEmbeddedZip::UnzipMember(int index) {
     return nullptr;
   BYTE* block = static_cast<BYTE*>(malloc(size_t(size) + kUnzipSpare));
   if (block == nullptr) return nullptr;
+  // The whole member is inflated into it in one call.
+  AdviseLargeBlock(block, size);
   memset(block + size, 0, kUnzipSpare);
 
   ZipStatus status = ZipExtractMember(m_hArchive, index, block, size + 2, ZipIoMemory);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/LargeBlock.h"
 #include "zipreader/ZipCrc32.h"
 
 namespace {
@@ -83,6 +84,9 @@ BYTE* WholeMemberBlock(const ZipArchiveState* state, DWORD* size) {
   }
   BYTE* block = static_cast<BYTE*>(std::malloc(declared));
   if (block != nullptr) {
+    // Written whole by one inflate and then written out: a fresh block's
+    // page faults were a third of an extraction to a file.
+    AdviseLargeBlock(block, declared);
     *size = declared;
   }
   return block;
