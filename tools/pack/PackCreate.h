@@ -5,6 +5,7 @@
 // Files are deflated by a worker per processor and written in order.
 #pragma once
 
+#include "tools/pack/PackDeflate.h"
 #include "tools/zipwriter/ZipWriter.h"
 
 #include <string>
@@ -14,7 +15,7 @@ struct PackCreateOptions {
   std::vector<std::string> inputs;  // files and folders (folders with all they hold)
   std::string base;                 // empty: the current folder
   bool store = false;               // store every file instead of deflating it
-  int level = 6;                    // libdeflate's level: 6, or 12 for the smallest
+  int level = kPackDefaultLevel;    // libdeflate's level, or kPackBestLevel
   unsigned jobs = 0;                // workers; 0: one per processor
   uint64_t windowBytes = 0;         // bytes of files in flight; 0: the default
 };

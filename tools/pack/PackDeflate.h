@@ -7,8 +7,11 @@
 
 struct libdeflate_compressor;
 
-// libdeflate's levels: 6 the default, 12 its smallest output.
-const int kPackDefaultLevel = 6;
+// libdeflate's levels: 7 the default, 12 its smallest output.  Level 7,
+// not 6: libdeflate's level 6 makes text of short, seldom repeated phrases
+// up to 2 % larger than zlib's level 6 (zip -6), where its level 7 is no
+// larger, and still deflates about 1.5 times as fast as zlib's level 6.
+const int kPackDefaultLevel = 7;
 const int kPackBestLevel = 12;
 
 // A member's data and what its headers say of it.

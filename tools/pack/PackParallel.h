@@ -7,6 +7,7 @@
 // goes alone.
 #pragma once
 
+#include "tools/pack/PackDeflate.h"
 #include "tools/pack/PackStream.h"
 
 #include <string>
@@ -23,7 +24,7 @@ struct PackMemberJob {
 
 struct PackParallelSettings {
   unsigned jobs = 1;                  // workers
-  int level = 6;                      // libdeflate's level
+  int level = kPackDefaultLevel;      // libdeflate's level
   bool store = false;                 // store every file
   uint64_t windowBytes = 256u << 20;  // bytes of the files in flight
 };

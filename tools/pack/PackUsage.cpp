@@ -15,7 +15,7 @@ CSealedEmbeddedFile opens a sealed one.
       current folder) with '/' separators, sorted by name; folders are members
       of their own.  Each member carries its file's modification time, in the
       DOS fields (UTC) and in an extended timestamp.  Files are deflated
-      (--deflate, the default: libdeflate's level 6; --best: its level 12,
+      (--deflate, the default: libdeflate's level 7; --best: its level 12,
       smaller and slower) or stored (--store); empty files, and files that
       deflating would not make smaller, are stored.  Files are deflated by
       <n> workers side by side (--jobs, 1 to 256; default: one per processor
