@@ -21,7 +21,7 @@ uint32_t ZipCrc32PortableRaw(uint32_t raw, const unsigned char* bytes, size_t le
 // how to use them).
 bool ZipCrc32FoldingSupported();
 
-// Carry-less multiplication folding, 64 bytes a step.  Only to be called
+// Carry-less multiplication folding, 64 bytes a step in 128-bit registers.  Only to be called
 // when ZipCrc32FoldingSupported() is true.
 uint32_t ZipCrc32Folding(uint32_t crc, const void* data, size_t length);
 
@@ -33,6 +33,18 @@ uint32_t ZipCrc32CopyFolding(uint32_t crc, void* destination, const void* source
 // The fused pass with the stores that bypass the caches at any length, as
 // the pass above takes them for the largest copies.
 uint32_t ZipCrc32CopyStreaming(uint32_t crc, void* destination, const void* source, size_t length);
+
+// True when this processor also multiplies 256-bit registers (VPCLMULQDQ
+// with AVX2) and the system saves them (and this build knows how).
+bool ZipCrc32WideSupported();
+
+// The three kernels above, 128 bytes a step in 256-bit registers; shorter
+// inputs go to them.  Only to be called when ZipCrc32WideSupported() is
+// true.
+uint32_t ZipCrc32Wide(uint32_t crc, const void* data, size_t length);
+uint32_t ZipCrc32CopyWide(uint32_t crc, void* destination, const void* source, size_t length);
+uint32_t ZipCrc32CopyWideStreaming(uint32_t crc, void* destination, const void* source,
+                                   size_t length);
 
 // The size of the processor's largest shared cache as the system reports
 // it (ZipCacheSize.cpp), 0 when it does not say.

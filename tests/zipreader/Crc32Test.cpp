@@ -31,6 +31,7 @@ const Kernel kKernels[] = {
     {"Dispatch", ZipCrc32, Always},
     {"Portable", ZipCrc32Portable, Always},
     {"Folding", ZipCrc32Folding, ZipCrc32FoldingSupported},
+    {"Wide", ZipCrc32Wide, ZipCrc32WideSupported},
 };
 
 const uint32_t kStarts[] = {0u, 0xFFFFFFFFu, 0x12345678u, 0x80000001u};
@@ -144,6 +145,8 @@ const CopyKernel kCopyKernels[] = {
     {"Portable", ZipCrc32CopyPortable, Always},
     {"Folding", ZipCrc32CopyFolding, ZipCrc32FoldingSupported},
     {"Streaming", ZipCrc32CopyStreaming, ZipCrc32FoldingSupported},
+    {"Wide", ZipCrc32CopyWide, ZipCrc32WideSupported},
+    {"WideStreaming", ZipCrc32CopyWideStreaming, ZipCrc32WideSupported},
 };
 
 // A copying kernel must give zlib's CRC of the source and leave exactly the
