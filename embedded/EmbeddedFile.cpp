@@ -1,5 +1,7 @@
 #include "embedded/EmbeddedFile.h"
 
+#include "embedded/ResourceBytes.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -8,13 +10,6 @@ namespace {
 
 // Bytes of zeros kept behind the content of a buffer made by Open.
 const DWORD kZeroTail = 16;
-
-// The name or type as the resource lookup takes it: a value not above
-// 0xFFFF is an integer id, of which only the low 16 bits count.
-LPCSTR ResourceKey(LPCSTR key) {
-  if (reinterpret_cast<ULONG_PTR>(key) > 0xFFFF) return key;
-  return MAKEINTRESOURCEA(reinterpret_cast<ULONG_PTR>(key) & 0xFFFF);
-}
 
 }  // namespace
 
@@ -55,15 +50,11 @@ BYTE* CEmbeddedFile::DuplicateBuffer() {
 BOOL CEmbeddedFile::Open(HMODULE module, LPCSTR name, LPCSTR type) {
   Close();
   if (name == nullptr || type == nullptr) return FALSE;
-  HRSRC found = FindResourceA(module, ResourceKey(name), type);
-  if (found == nullptr) return FALSE;
-  const DWORD size = SizeofResource(module, found);
+  DWORD size = 0;
+  const BYTE* bytes = FindResourceBytes(module, name, type, &size);
+  if (bytes == nullptr) return FALSE;
   // Lengths are 32-bit signed; a resource that large cannot be held.
   if (size > DWORD(INT_MAX) - kZeroTail) return FALSE;
-  HGLOBAL loaded = LoadResource(module, found);
-  if (loaded == nullptr) return FALSE;
-  const BYTE* bytes = static_cast<const BYTE*>(LockResource(loaded));
-  if (bytes == nullptr) return FALSE;
 
   BYTE* buffer = new BYTE[size + kZeroTail];
   memset(buffer, 0, size + kZeroTail);

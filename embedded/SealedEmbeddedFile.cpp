@@ -1,5 +1,7 @@
 #include "embedded/SealedEmbeddedFile.h"
 
+#include "embedded/ResourceBytes.h"
+
 #include <cstring>
 #include <new>
 
@@ -7,13 +9,6 @@ namespace {
 
 // Zero bytes kept behind the plain text, as Open keeps behind a resource.
 const size_t kZeroTail = 16;
-
-// The name or type as the resource lookup takes it, as CEmbeddedFile::Open
-// does: a value not above 0xFFFF is an integer id of 16 bits.
-LPCSTR ResourceKey(LPCSTR key) {
-  if (reinterpret_cast<ULONG_PTR>(key) > 0xFFFF) return key;
-  return MAKEINTRESOURCEA(reinterpret_cast<ULONG_PTR>(key) & 0xFFFF);
-}
 
 }  // namespace
 
@@ -41,11 +36,8 @@ BOOL CSealedEmbeddedFile::OpenWithKey(HMODULE module, LPCSTR name, LPCSTR type, 
   if (name == nullptr || type == nullptr || !key.HasPassPhrase()) return Fail(SEAL_NOT_FOUND);
   // The sealed bytes are read where the resource lies; only the plain text
   // is copied.
-  HRSRC found = FindResourceA(module, ResourceKey(name), type);
-  if (found == nullptr) return Fail(SEAL_NOT_FOUND);
-  const DWORD size = SizeofResource(module, found);
-  HGLOBAL loaded = LoadResource(module, found);
-  const BYTE* bytes = loaded == nullptr ? nullptr : static_cast<const BYTE*>(LockResource(loaded));
+  DWORD size = 0;
+  const BYTE* bytes = FindResourceBytes(module, name, type, &size);
   if (bytes == nullptr) return Fail(SEAL_NOT_FOUND);
   return OpenSealedBytes(bytes, size, key);
 }
