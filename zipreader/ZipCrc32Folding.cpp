@@ -305,7 +305,7 @@ bool DetectFolding() {
 // VPCLMULQDQ and AVX2, and a system that saves the 256-bit registers.
 bool DetectWide() {
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (!DetectFolding() || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
+  if (!ZipCrc32FoldingSupported() || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
     return false;
   }
   const unsigned kOsxsave = 1u << 27, kAvx = 1u << 28;
@@ -323,10 +323,13 @@ bool DetectWide() {
   return (ebx & kAvx2) && (ecx & kVpclmulqdq);
 }
 
-// The least lengths of the entry points: the copy kernels' streamed head
-// takes up to 31 bytes before the width's least.
-const size_t kNarrowCopyLeast = 48;
-const size_t kWideLeast = 256;
+// The least lengths of the entry points: the streamed head of a copy takes
+// up to 31 bytes before the width's least; below 256 bytes the wide kernel
+// would only add its set-up.
+const size_t kStreamedHead = 31;
+const size_t kNarrowCopyLeast = Narrow::kLeast + kStreamedHead;
+const size_t kWideLeast = 2 * Wide::kLeast;
+static_assert(kWideLeast >= Wide::kLeast + kStreamedHead, "a wide copy must hold its head");
 
 }  // namespace
 

@@ -48,8 +48,8 @@ bool CopyMember(ZipArchiveState* state, HANDLE output) {
   BeginMemberRead(state);
   BYTE buffer[kCopySize];
   // A deflated member up to a bound is read whole (ZipWholeInflate.h) and
-  // written from its block in one write: a write costs a system call, and
-  // writes of 16 KiB made the copy several times slower.
+  // written from its block in one write, one system call for the member
+  // instead of one for every 16 KiB.
   DWORD readSize = kCopySize;
   BYTE* whole = WholeMemberBlock(state, &readSize);
   BYTE* block = whole != nullptr ? whole : buffer;

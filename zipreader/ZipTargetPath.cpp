@@ -46,6 +46,17 @@ bool Fits(const char* basePath, const char* path) {
   return std::strlen(basePath) + std::strlen(path) < kFolderPathCapacity;
 }
 
+// Opens the base folder and goes down from it through the first `length`
+// bytes of `path`; null when the two do not fit together, the base cannot
+// be opened or a component is refused.
+HFOLDER OpenBelowBase(const char* basePath, const char* path, size_t length, FolderNameKind kind) {
+  if (!Fits(basePath, path)) {
+    return nullptr;
+  }
+  const HFOLDER base = FolderOpen(basePath);
+  return base == nullptr ? nullptr : WalkDown(base, path, length, kind);
+}
+
 // The folder part of a target taken as named: up to its last separator
 // (a leading one kept, for the root), or the current folder.
 HFOLDER OpenNamedFolder(const char* target, int last) {
@@ -82,15 +93,10 @@ bool ZipIsContainedPath(const char* path) {
 }
 
 bool CreateDirectoryChain(const char* basePath, const char* relativePath, FolderNameKind kind) {
-  if (relativePath == nullptr || relativePath[0] == '\0' || basePath[0] == '\0' ||
-      !Fits(basePath, relativePath)) {
+  if (relativePath == nullptr || relativePath[0] == '\0' || basePath[0] == '\0') {
     return false;
   }
-  const HFOLDER base = FolderOpen(basePath);
-  if (base == nullptr) {
-    return false;
-  }
-  const HFOLDER last = WalkDown(base, relativePath, std::strlen(relativePath), kind);
+  const HFOLDER last = OpenBelowBase(basePath, relativePath, std::strlen(relativePath), kind);
   FolderClose(last);
   return last != nullptr;
 }
@@ -114,14 +120,7 @@ bool ResolveTarget(const char* basePath, const char* target, FolderNameKind kind
     place->folder = OpenNamedFolder(target, last);
     return place->folder != nullptr;
   }
-  if (!Fits(basePath, target)) {
-    return false;
-  }
-  const HFOLDER base = FolderOpen(basePath);
-  if (base == nullptr) {
-    return false;
-  }
-  place->folder = last > 0 ? WalkDown(base, target, static_cast<size_t>(last), kind) : base;
+  place->folder = OpenBelowBase(basePath, target, last < 0 ? 0 : static_cast<size_t>(last), kind);
   return place->folder != nullptr;
 }
 

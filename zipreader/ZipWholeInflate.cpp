@@ -59,8 +59,8 @@ DWORD InflateWholeMember(ZipMemberReader* reader, BYTE* out, DWORD size) {
     return 0;
   }
   const DWORD crc = ZipCrc32(reader->crcSoFar, out, size);
-  // A mismatch is left to the piecewise path, which finds it where it
-  // always does (or finds the stream corrupt first).
+  // A mismatch is left to the piecewise path, which reports it as it
+  // reports any mismatch (or finds the stream corrupt first).
   if (crc != reader->crcExpected) {
     return 0;
   }
@@ -84,8 +84,8 @@ BYTE* WholeMemberBlock(const ZipArchiveState* state, DWORD* size) {
   }
   BYTE* block = static_cast<BYTE*>(std::malloc(declared));
   if (block != nullptr) {
-    // Written whole by one inflate and then written out: a fresh block's
-    // page faults were a third of an extraction to a file.
+    // Filled whole by one inflate and then written out: huge pages spare
+    // the thousands of page faults of a fresh block of this size.
     AdviseLargeBlock(block, declared);
     *size = declared;
   }

@@ -5,10 +5,10 @@
 // caller sees: a member it does not inflate to exactly its declared size
 // with the right CRC-32 (a stream that runs long, ends early, is corrupt,
 // or whose check fails), or that it cannot take for want of memory, is
-// read again from its first byte by the piecewise zlib path, which gives
-// the statuses it always gives.
+// read again from its first byte by the piecewise zlib path, so that the
+// statuses are that path's.
 //
-// One leniency remains, of libdeflate's decoder over zlib's: streams that
+// One leniency follows, of libdeflate's decoder over zlib's: streams that
 // break rules of the format that zlib checks and libdeflate does not (more
 // than 286 length or 30 distance codes declared, the reserved length codes
 // 286 and 287 and distance codes 30 and 31, incomplete code sets, code
