@@ -29,9 +29,12 @@ const BYTE kSealCipherAes256Gcm = 1;          // cipher 1: AES-256-GCM
 const DWORD kSealDefaultIterations = 600000;  // what the packer derives with unless told
 const DWORD kSealMinIterations = 10000;       // the fewest a header may ask for
 const DWORD kSealMaxIterations = 10000000;    // the most a header may ask for
+// Zero bytes a reader keeps behind an opened plain text, as the embedded
+// file keeps behind a resource.
+const DWORD kSealZeroTail = 16;
 // The largest plain text: the whole resource, header and tag included, and
 // the reader's zero tail must fit the library's 32-bit signed lengths.
-const DWORD kSealMaxPlainLength = 0x7FFFFFFF - kSealHeaderSize - kSealTagSize - 16;
+const DWORD kSealMaxPlainLength = 0x7FFFFFFF - kSealHeaderSize - kSealTagSize - kSealZeroTail;
 
 // The variable fields of a version 1 header, as read or to be written.
 struct SealHeader {

@@ -6,7 +6,6 @@
 CSealKey::CSealKey()
     : m_pPassPhrase(nullptr),
       m_nPassLength(0),
-      m_bHasPassPhrase(FALSE),
       m_key(),
       m_salt(),
       m_nIterations(0),
@@ -22,7 +21,6 @@ void CSealKey::Clear() {
   }
   m_pPassPhrase = nullptr;
   m_nPassLength = 0;
-  m_bHasPassPhrase = FALSE;
   SealWipe(m_key, sizeof(m_key));
   m_bDerived = FALSE;
 }
@@ -36,7 +34,6 @@ BOOL CSealKey::SetPassPhrase(const BYTE* bytes, DWORD length) {
   if (length > 0) memcpy(copy, bytes, length);
   m_pPassPhrase = copy;
   m_nPassLength = length;
-  m_bHasPassPhrase = TRUE;
   return TRUE;
 }
 
@@ -49,7 +46,7 @@ BOOL CSealKey::SetPassPhraseText(LPCSTR text) {
 }
 
 const BYTE* CSealKey::KeyFor(const BYTE* salt, DWORD iterations) {
-  if (!m_bHasPassPhrase || salt == nullptr) return nullptr;
+  if (!HasPassPhrase() || salt == nullptr) return nullptr;
   if (m_bDerived && iterations == m_nIterations && memcmp(salt, m_salt, kSealSaltSize) == 0)
     return m_key;
   m_bDerived = FALSE;

@@ -23,7 +23,7 @@ class CSealKey {
   // The same for a null-terminated text; a null text holds no pass phrase.
   BOOL SetPassPhraseText(LPCSTR text);
   // TRUE while a pass phrase is held.
-  BOOL HasPassPhrase() const { return m_bHasPassPhrase; }
+  BOOL HasPassPhrase() const { return m_pPassPhrase != nullptr; }
 
   // The 32-byte key for this salt and iteration count: derived when either
   // differs from the last call's, else the bytes derived then.  Valid until
@@ -36,9 +36,8 @@ class CSealKey {
   void Clear();
 
  private:
-  BYTE* m_pPassPhrase;
+  BYTE* m_pPassPhrase;  // null without a pass phrase (an empty one has a buffer)
   DWORD m_nPassLength;
-  BOOL m_bHasPassPhrase;
   BYTE m_key[kSealKeySize];
   BYTE m_salt[kSealSaltSize];
   DWORD m_nIterations;

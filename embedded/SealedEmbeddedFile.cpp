@@ -5,13 +5,6 @@
 #include <cstring>
 #include <new>
 
-namespace {
-
-// Zero bytes kept behind the plain text, as Open keeps behind a resource.
-const size_t kZeroTail = 16;
-
-}  // namespace
-
 CSealedEmbeddedFile::CSealedEmbeddedFile()
     : m_eStatus(SEAL_NOT_FOUND), m_eHeaderCheck(SEAL_HEADER_NO_MAGIC) {}
 
@@ -49,9 +42,9 @@ BOOL CSealedEmbeddedFile::OpenSealedBytes(const BYTE* sealed, DWORD size, CSealK
   m_eHeaderCheck = SealReadHeader(sealed, size, &header);
   if (m_eHeaderCheck != SEAL_HEADER_OK) return Fail(SEAL_NOT_SEALED);
 
-  BYTE* plain = new (std::nothrow) BYTE[header.plainLength + kZeroTail];
+  BYTE* plain = new (std::nothrow) BYTE[header.plainLength + kSealZeroTail];
   if (plain == nullptr) return Fail(SEAL_OUT_OF_MEMORY);
-  memset(plain + header.plainLength, 0, kZeroTail);
+  memset(plain + header.plainLength, 0, kSealZeroTail);
   const SealStatus status = SealOpen(key, sealed, size, header, plain);
   if (status != SEAL_OPENED) {
     delete[] plain;

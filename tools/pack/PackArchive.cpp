@@ -12,12 +12,6 @@ namespace {
 const DWORD kChunk = 65536;
 const uint64_t kFileTimeOf1970 = 116444736000000000ull;
 
-std::string EngineFailure(const std::string& path, const char* what, ZipStatus status) {
-  char code[32];
-  std::snprintf(code, sizeof(code), " (status 0x%" PRIX32 ")", static_cast<uint32_t>(status));
-  return path + ": " + what + code;
-}
-
 }  // namespace
 
 CPackArchive::~CPackArchive() {
@@ -47,7 +41,7 @@ bool CPackArchive::Members(std::vector<ZipMemberInfo>& members, std::string& err
   ZipMemberInfo count = {};
   ZipStatus status = ZipGetMember(m_handle, -1, &count);
   if (status != ZipSuccess) {
-    error = EngineFailure(m_path, "the member count cannot be read", status);
+    error = PackEngineFailure(m_path, "the member count cannot be read", status);
     return false;
   }
   members.clear();
@@ -55,8 +49,8 @@ bool CPackArchive::Members(std::vector<ZipMemberInfo>& members, std::string& err
     ZipMemberInfo info = {};
     status = ZipGetMember(m_handle, index, &info);
     if (status != ZipSuccess) {
-      error = EngineFailure(m_path, ("member " + std::to_string(index) + " is refused").c_str(),
-                            status);
+      error = PackEngineFailure(m_path, ("member " + std::to_string(index) + " is refused").c_str(),
+                                status);
       return false;
     }
     members.push_back(info);
@@ -74,7 +68,7 @@ bool CPackArchive::Unzip(const ZipMemberInfo& info, ZipBytes& content, std::stri
       return true;
     }
     if (status != ZipDataPending) {
-      error = EngineFailure(m_path + ": " + info.name, "cannot be unzipped", status);
+      error = PackEngineFailure(m_path + ": " + info.name, "cannot be unzipped", status);
       return false;
     }
     if (content.size() >= info.uncompressedSize) {
@@ -102,4 +96,10 @@ std::string PackListLine(const ZipMemberInfo& info) {
   std::snprintf(line, sizeof(line), "%5" PRId32 "  %-4s %10" PRIu32 "  %s  ", info.index,
                 directory ? "dir" : "file", static_cast<uint32_t>(info.uncompressedSize), when);
   return line + std::string(info.name);
+}
+
+std::string PackEngineFailure(const std::string& subject, const char* what, ZipStatus status) {
+  char code[32];
+  std::snprintf(code, sizeof(code), " (status 0x%" PRIX32 ")", static_cast<uint32_t>(status));
+  return subject + ": " + what + code;
 }

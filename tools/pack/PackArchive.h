@@ -34,6 +34,10 @@ class CPackArchive {
   ZipHandle* m_handle = nullptr;
 };
 
+// "<subject>: <what> (status 0x<status>)", for a call of the engine that
+// failed.
+std::string PackEngineFailure(const std::string& subject, const char* what, ZipStatus status);
+
 // One listing line: index, kind, size, modification time (UTC), name.
 std::string PackListLine(const ZipMemberInfo& info);
 

@@ -4,7 +4,6 @@
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackNames.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -57,16 +56,15 @@ struct Member {
   ZipMemberInfo info;
 };
 
-bool ReadNames(ZipHandle* handle, const std::string& path, std::vector<Member>& members,
-               std::string& error) {
-  ZipMemberInfo count;
-  ZipGetMember(handle, -1, &count);
+// The listed members with their whole names.
+bool ReadNames(ZipHandle* handle, const std::string& path, const std::vector<ZipMemberInfo>& listed,
+               std::vector<Member>& members, std::string& error) {
   std::vector<char> name(kNameCapacity);
-  for (int32_t i = 0; i < count.index; ++i) {
+  for (int32_t i = 0; i < static_cast<int32_t>(listed.size()); ++i) {
     Member member;
+    member.info = listed[static_cast<size_t>(i)];
     BOOL utf8 = FALSE;
-    if (ZipGetMember(handle, i, &member.info) != ZipSuccess ||
-        ZipGetMemberName(handle, i, name.data(), kNameCapacity, &utf8) != ZipSuccess) {
+    if (ZipGetMemberName(handle, i, name.data(), kNameCapacity, &utf8) != ZipSuccess) {
       error = path + ": member " + std::to_string(i) + " cannot be read";
       return false;
     }
@@ -81,9 +79,7 @@ std::string Failure(const std::string& path, const Member& member, ZipStatus sta
     return "member \"" + PackShownName(member.name) +
            "\": cannot be created there (a link, a folder or a special file in the way)";
   }
-  char code[32];
-  std::snprintf(code, sizeof(code), " (status 0x%" PRIX32 ")", static_cast<uint32_t>(status));
-  return path + ": " + PackShownName(member.name) + ": cannot be unzipped" + code;
+  return PackEngineFailure(path + ": " + PackShownName(member.name), "cannot be unzipped", status);
 }
 
 }  // namespace
@@ -111,10 +107,10 @@ bool PackExtractAll(CPackArchive& archive, const std::string& folder, std::strin
     return false;
   }
   std::vector<Member> members;
-  bool ok = ReadNames(handle, archive.Path(), members, error);
+  bool ok = ReadNames(handle, archive.Path(), listed, members, error);
   // Every name is checked before anything is written.
   for (size_t i = 0; ok && i < members.size(); ++i) {
-    if (PackNameLeaves(members[i].name) || !ZipIsContainedPath(members[i].name.c_str())) {
+    if (PackNameLeaves(members[i].name)) {
       error =
           "member \"" + PackShownName(members[i].name) + "\": would be written outside " + folder;
       ok = false;

@@ -1,5 +1,7 @@
 #include "tools/pack/PackNames.h"
 
+#include "zipreader/ZipArchive.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -55,8 +57,11 @@ std::string CodePoint(uint32_t code) {
   return text;
 }
 
+// C0, DEL and C1.
+bool IsControl(uint32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
 std::string CharacterProblem(uint32_t code) {
-  if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+  if (IsControl(code)) {
     return "holds the control character " + CodePoint(code);
   }
   if (code == '\\' || code == ':') {
@@ -151,7 +156,7 @@ std::string PackShownName(const std::string& name) {
       ++at;
       continue;
     }
-    if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+    if (IsControl(code)) {
       AppendEscaped(shown, name, at, length);
     } else {
       shown.append(name, at, length);
@@ -170,19 +175,5 @@ void PackMarkUtf8Names(CZipWriter& writer) {
 }
 
 bool PackNameLeaves(const std::string& name) {
-  if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) {
-    return true;
-  }
-  size_t start = 0;
-  for (;;) {
-    const size_t separator = name.find_first_of("/\\", start);
-    const size_t end = separator == std::string::npos ? name.size() : separator;
-    if (name.compare(start, end - start, "..") == 0) {
-      return true;
-    }
-    if (separator == std::string::npos) {
-      return false;
-    }
-    start = separator + 1;
-  }
+  return name.empty() || !ZipIsContainedPath(name.c_str());
 }

@@ -20,11 +20,11 @@ std::string PackShownName(const std::string& name);
 
 // Marks every member whose name holds a byte above 0x7F as a UTF-8 name
 // (bit 11 of the general purpose flags, in both headers).  Names of ASCII
-// alone are left unmarked, so that their archives keep the bytes they had
-// before non-ASCII names were allowed.
+// alone are left unmarked, so that their archives are the bytes a writer
+// of plain ASCII names makes.
 void PackMarkUtf8Names(CZipWriter& writer);
 // The general-purpose flags a member of that name carries: the UTF-8 bit
-// when it is not plain ASCII, so that ASCII archives keep their bytes.
+// when it is not plain ASCII.
 uint16_t PackNameFlags(const std::string& name);
 
 // True when writing `name` under a folder could land outside it: empty, an

@@ -168,7 +168,7 @@ bool PackWriteMembers(const std::vector<PackMemberJob>& jobs, const PackParallel
   // Files' bytes go back to the system when freed.  Left to itself glibc
   // raises its threshold to the largest block freed and keeps later blocks
   // in each worker's arena, so that over a tree of large files the process
-  // held several times the window, more with every worker.
+  // would hold several times the window, more with every worker.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
   CPackPipeline pipeline(jobs, settings);
