@@ -18,3 +18,15 @@ expect_error() {
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$*: not one line on stderr: $(cat "$work/err")"
   grep -qF -- "$text" "$work/err" || fail "$*: stderr lacks '$text': $(cat "$work/err")"
 }
+
+# make_site: $work made afresh and entered, holding site/ (a text with CRLF
+# lines and docs/guide.txt) and the pass phrase files right.txt and
+# wrong.txt.
+make_site() {
+  rm -rf "$work" && mkdir -p "$work/site/docs" || exit 1
+  cd "$work" || exit 1
+  printf 'Line one.\r\nLine two.\r\n' >site/index.txt
+  printf 'read me\n' >site/docs/guide.txt
+  printf 'right phrase\n' >right.txt
+  printf 'wrong phrase\n' >wrong.txt
+}

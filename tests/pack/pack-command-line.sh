@@ -12,12 +12,7 @@ failures=0
 
 . "$(dirname "$0")/expect.sh"
 
-rm -rf "$work" && mkdir -p "$work/site/docs" || exit 1
-cd "$work" || exit 1
-printf 'Line one.\r\nLine two.\r\n' >site/index.txt
-printf 'read me\n' >site/docs/guide.txt
-printf 'right phrase\n' >right.txt
-printf 'wrong phrase\n' >wrong.txt
+make_site
 
 expect_status 0 "$pack" --help
 for word in create encrypt decrypt list extract --passphrase-file --passphrase-env --table; do

@@ -11,16 +11,12 @@ exe=$2
 host=$3
 work=$4
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 win() { "$wine_run" "$exe" "$@"; }
 
-rm -rf "$work" && mkdir -p "$work/site/docs" || exit 1
-cd "$work" || exit 1
-printf 'Line one.\r\nLine two.\r\n' >site/index.txt
-printf 'read me\n' >site/docs/guide.txt
+. "$(dirname "$0")/expect.sh"
+
+make_site
 head -c 70000 /dev/zero | tr '\0' 'z' >site/docs/long.txt
-printf 'right phrase\n' >right.txt
-printf 'wrong phrase\n' >wrong.txt
 
 version=$(win --version | tr -d '\r')
 case "$version" in
