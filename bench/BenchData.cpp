@@ -4,9 +4,12 @@
 
 #include <zlib.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -133,6 +136,14 @@ const unsigned char* PlacedStoredData(size_t offset) {
 
 uint32_t Crc(const unsigned char* bytes, size_t size) {
   return static_cast<uint32_t>(crc32(0, bytes, static_cast<uInt>(size)));
+}
+
+std::string MakeScratchFolder(const char* prefix) {
+  std::error_code failure;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(failure);
+  if (failure) return std::string();
+  std::string pattern = (temporary / (std::string(prefix) + "-XXXXXX")).string();
+  return mkdtemp(&pattern[0]) != nullptr ? pattern : std::string();
 }
 
 }  // namespace bench

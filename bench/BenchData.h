@@ -70,4 +70,9 @@ const unsigned char* PlacedStoredData(size_t offset);
 
 uint32_t Crc(const unsigned char* bytes, size_t size);
 
+// A new folder of the run's own, "<prefix>-XXXXXX" under the system's
+// temporary folder (TMPDIR when set); empty when none can be made.  The
+// caller removes it.
+std::string MakeScratchFolder(const char* prefix);
+
 }  // namespace bench

@@ -2,6 +2,7 @@
 // members in nested folders, each under its own name below a scratch
 // folder.  Every file after the first round replaces the one there, as a
 // program that unpacks its resources at each start does.
+#include "bench/BenchData.h"
 #include "bench/BenchMain.h"
 
 #include <benchmark/benchmark.h>
@@ -30,9 +31,8 @@ ZipBytes NestedArchive() {
 }
 
 void ExtractToFiles(benchmark::State& state, const ZipBytes* bytes) {
-  // A folder of the run's own under the system's temporary folder.
-  std::string folder = (std::filesystem::temp_directory_path() / "pandrel-bench-XXXXXX").string();
-  if (mkdtemp(&folder[0]) == nullptr || chdir(folder.c_str()) != 0) {
+  const std::string folder = MakeScratchFolder("pandrel-bench");
+  if (folder.empty() || chdir(folder.c_str()) != 0) {
     state.SkipWithError("no scratch folder");
     return;
   }

@@ -1,8 +1,8 @@
 // (2b) Extract one 64 MiB deflated member of an archive held in memory to
 // a file, for each corpus: the engine into a handle (the whole path:
-// libdeflate into a block, written from there), the engine as it extracted
-// before that path (the member read 16 KiB at a time through zlib, each
-// piece written: what the copy loop did), and the engine to a named file
+// libdeflate into a block, written from there), the baseline (the member
+// read 16 KiB at a time through zlib, each piece written as it comes: the
+// engine's copy loop without the whole path), and the engine to a named file
 // (through its temporary file, renamed onto the target).  Each run makes
 // its output file anew, so that every run writes fresh pages; the previous
 // run's file is removed outside the timing, since truncating or renaming
@@ -28,10 +28,8 @@ namespace {
 const std::string& OutputFolder() {
   static std::string folder;
   if (folder.empty()) {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr ? tmp : P_tmpdir) + "/pandrel-bench-XXXXXX";
-    if (mkdtemp(&pattern[0]) != nullptr) folder = pattern;
-    atexit([] { rmdir(folder.c_str()); });
+    folder = MakeScratchFolder("pandrel-bench");
+    if (!folder.empty()) atexit([] { rmdir(folder.c_str()); });
   }
   return folder;
 }
@@ -56,8 +54,8 @@ bool OursToName(ZipHandle* handle, const std::string& path) {
          ZipSuccess;
 }
 
-// The copy loop of the extraction to a handle before the whole path: the
-// member in 16 KiB pieces, each written as it comes.
+// The baseline: the member in 16 KiB pieces through zlib, each written as
+// it comes.
 bool PiecesToHandle(ZipHandle* handle, const std::string& path) {
   HANDLE out = CreateOutput(path);
   if (out == INVALID_HANDLE_VALUE) return false;

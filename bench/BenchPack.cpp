@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchData.h"
 #include "bench/BenchMain.h"
 #include "bench/PackTree.h"
 #include "zipreader/ZipArchive.h"
@@ -44,11 +45,8 @@ std::string CoreList();
 class CPackWork {
  public:
   CPackWork() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/pandrel-pack-XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr) return;
-    m_folder = pattern;
+    m_folder = MakeScratchFolder("pandrel-pack");
+    if (m_folder.empty()) return;
     m_ready = MakePackTree(Tree(), m_facts);
     if (m_ready) {
       printf(
