@@ -59,7 +59,7 @@ lane windows >build/logs/windows.log 2>&1 &
 windows=$!
 lane windows-x64 >build/logs/windows-x64.log 2>&1 &
 windows_x64=$!
-(lower_priority; lane native native-asan fuzz) >build/logs/linux.log 2>&1 &
+(lower_priority; lane native native-asan tsan fuzz) >build/logs/linux.log 2>&1 &
 linux=$!
 (lower_priority; release_lane) >build/logs/releases.log 2>&1 &
 releases=$!
