@@ -16,18 +16,22 @@ endforeach()
 install(TARGETS platform zipreader embedded libdeflate EXPORT PandrelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The public headers each library declares, with their repository spelling
-# under include/.
+# under include/pandrel/: the folders embedded/, zipreader/ and platform/
+# are too generic a name for /usr/include.  That folder is the include path
+# the targets and pandrel.pc give, so "embedded/EmbeddedZip.h" is still how
+# a user includes them.
+set(PANDREL_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/pandrel)
 foreach(library platform zipreader embedded)
   get_target_property(type ${library} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
-    target_include_directories(${library} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    target_include_directories(${library} INTERFACE $<INSTALL_INTERFACE:${PANDREL_INSTALL_INCLUDEDIR}>)
   else()
-    target_include_directories(${library} PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    target_include_directories(${library} PUBLIC $<INSTALL_INTERFACE:${PANDREL_INSTALL_INCLUDEDIR}>)
   endif()
   get_target_property(headers ${library} PANDREL_PUBLIC_HEADERS)
   foreach(header ${headers})
     get_filename_component(folder ${header} DIRECTORY)
-    install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder})
+    install(FILES ${header} DESTINATION ${PANDREL_INSTALL_INCLUDEDIR}/${folder})
   endforeach()
 endforeach()
 if(TARGET pandrel-pack)

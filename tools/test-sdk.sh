@@ -33,12 +33,16 @@ chmod +x "$wine_run"
 # contents <name> <prefix> <packer...>: what every SDK holds.
 contents() {
   name=$1; prefix=$2; shift 2
-  for file in include/embedded/EmbeddedZip.h include/zipreader/ZipArchive.h \
+  for file in include/pandrel/embedded/EmbeddedZip.h include/pandrel/zipreader/ZipArchive.h \
       lib/cmake/Pandrel/PandrelConfig.cmake lib/pkgconfig/pandrel.pc \
       share/man/man1/pandrel-pack.1 share/doc/Pandrel/api/index.html \
       share/doc/Pandrel/api/classCEmbeddedZip.html share/doc/Pandrel/LICENSE; do
     [ -f "$prefix/$file" ] || { echo "FAIL: $name lacks $file"; exit 1; }
   done
+  # Headers in a folder of the project's own name, nothing else in include/
+  # (for the .deb: nothing of ours in /usr/include outside pandrel/).
+  others=$(ls -A "$prefix/include" | grep -vx pandrel || true)
+  [ -z "$others" ] || { echo "FAIL: $name installs include/$others outside include/pandrel"; exit 1; }
   ls "$prefix"/lib/libpandrel_embedded.a "$prefix"/lib/libpandrel_zipreader.a >/dev/null ||
     { echo "FAIL: $name lacks the static libraries"; exit 1; }
   said=$("$@" --version | tr -d '\r')
