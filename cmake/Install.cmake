@@ -49,6 +49,13 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# A Windows prefix carries its mingw toolchain file, so that a cross build
+# against it needs nothing of this tree.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/mingw-${CMAKE_SYSTEM_PROCESSOR}.cmake
+          DESTINATION ${package_dir})
+endif()
+
 install(EXPORT PandrelTargets NAMESPACE Pandrel:: DESTINATION ${package_dir})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/PandrelConfig.cmake.in
   ${PROJECT_BINARY_DIR}/PandrelConfig.cmake

@@ -55,6 +55,7 @@ contents() {
 tarball=$packages/Pandrel-SDK-$version-Linux-x86_64.tar.gz
 tar -xzf "$tarball" -C "$work"
 prefix=$work/Pandrel-SDK-$version-Linux-x86_64
+linux_prefix=$prefix
 contents tarball "$prefix" "$prefix/bin/pandrel-pack"
 build tarball -DCMAKE_PREFIX_PATH="$prefix"
 check tarball "$work/tarball/embed_folder"
@@ -91,6 +92,17 @@ for arch in win32 win64; do
   grep -rqF --include=build.make "$prefix/bin/pandrel-pack.exe" "$work/$arch" ||
     { echo "FAIL: $arch: the build did not pack with the SDK's pandrel-pack.exe"; exit 1; }
   check "$arch" "$wine_run" "$work/$arch/embed_folder.exe"
+  # From the SDK alone (its own toolchain file), with the Linux SDK's packer
+  # on the PATH: that one packs, not the Windows one under Wine.
+  (PATH="$linux_prefix/bin:$PATH"; export PATH
+   build "$arch-native-packer" \
+     -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Pandrel/mingw-${triple%%-*}.cmake" \
+     -DPandrel_DIR="$prefix/lib/cmake/Pandrel" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run")
+  if grep -rqF --include=build.make "pandrel-pack.exe" "$work/$arch-native-packer" ||
+     ! grep -rqF --include=build.make "$linux_prefix/bin/pandrel-pack" "$work/$arch-native-packer"; then
+    echo "FAIL: $arch: a native pandrel-pack on the PATH was not the one that packed"; exit 1
+  fi
+  check "$arch-native-packer" "$wine_run" "$work/$arch-native-packer/embed_folder.exe"
   runner=$wine_run
   pkg_config_check "$arch-pkg-config" "$triple-g++-posix" \
     "$prefix/lib/pkgconfig:/usr/$triple/lib/pkgconfig" "$wine_run" "$prefix/bin/pandrel-pack.exe"
