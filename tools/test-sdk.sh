@@ -3,7 +3,10 @@
 # programs against it: the Linux tarball and the .deb (extracted with
 # dpkg-deb -x into a scratch root) natively; the Windows zips with the
 # mingw compiler, their programs run under Wine, packing with the
-# pandrel-pack.exe the SDK itself ships (under Wine too).  Each package
+# pandrel-pack.exe the SDK itself ships (under Wine too), a native packer
+# of another version on the PATH notwithstanding; and once more from the
+# zip's own toolchain file with the Linux SDK's packer on the PATH, which
+# must be the one that packs.  Each package
 # must also hold the manual page, the API reference and the pkg-config
 # file, and its packer must say its version.
 #
@@ -74,6 +77,10 @@ check deb "$work/deb/embed_folder"
 pkg_config_check deb-pkg-config c++ "$prefix/lib/pkgconfig" "$prefix/bin/pandrel-pack"
 
 # The Windows zips: the SDK's own pandrel-pack.exe packs, under Wine.
+old_packer=$work/old-packer
+mkdir -p "$old_packer"
+printf '#!/bin/sh\necho "pandrel-pack (Pandrel) 0.0.1"\n' >"$old_packer/pandrel-pack"
+chmod +x "$old_packer/pandrel-pack"
 wineboot -i >/dev/null 2>&1 || true
 for arch in win32 win64; do
   case $arch in
@@ -87,8 +94,11 @@ for arch in win32 win64; do
   cmake -DOBJDUMP="$triple-objdump" -DPROGRAM="$prefix/bin/pandrel-pack.exe" \
     -P "$root/tests/app/CheckProgram.cmake" >"$work/$arch.imports.log" 2>&1 ||
     { echo "FAIL: $arch: pandrel-pack.exe imports more than system DLLs"; exit 1; }
-  build "$arch" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-${triple%%-*}.cmake" \
-    -DPandrel_DIR="$prefix/lib/cmake/Pandrel" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run"
+  # A native packer of another version on the PATH is passed over for the
+  # SDK's own, under Wine.
+  (PATH="$old_packer:$PATH"; export PATH
+   build "$arch" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-${triple%%-*}.cmake" \
+     -DPandrel_DIR="$prefix/lib/cmake/Pandrel" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run")
   grep -rqF --include=build.make "$prefix/bin/pandrel-pack.exe" "$work/$arch" ||
     { echo "FAIL: $arch: the build did not pack with the SDK's pandrel-pack.exe"; exit 1; }
   check "$arch" "$wine_run" "$work/$arch/embed_folder.exe"
