@@ -16,18 +16,22 @@ endforeach()
 install(TARGETS platform zipreader embedded libdeflate EXPORT PandrelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The public headers each library declares, with their repository spelling
-# under include/.
+# under include/pandrel/: the folders embedded/, zipreader/ and platform/
+# are too generic a name for /usr/include.  That folder is the include path
+# the targets and pandrel.pc give, so "embedded/EmbeddedZip.h" is still how
+# a user includes them.
+set(PANDREL_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/pandrel)
 foreach(library platform zipreader embedded)
   get_target_property(type ${library} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
-    target_include_directories(${library} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    target_include_directories(${library} INTERFACE $<INSTALL_INTERFACE:${PANDREL_INSTALL_INCLUDEDIR}>)
   else()
-    target_include_directories(${library} PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    target_include_directories(${library} PUBLIC $<INSTALL_INTERFACE:${PANDREL_INSTALL_INCLUDEDIR}>)
   endif()
   get_target_property(headers ${library} PANDREL_PUBLIC_HEADERS)
   foreach(header ${headers})
     get_filename_component(folder ${header} DIRECTORY)
-    install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder})
+    install(FILES ${header} DESTINATION ${PANDREL_INSTALL_INCLUDEDIR}/${folder})
   endforeach()
 endforeach()
 if(TARGET pandrel-pack)
@@ -44,6 +48,13 @@ if(TARGET docs)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# A Windows prefix carries its mingw toolchain file, so that a cross build
+# against it needs nothing of this tree.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/mingw-${CMAKE_SYSTEM_PROCESSOR}.cmake
+          DESTINATION ${package_dir})
+endif()
 
 install(EXPORT PandrelTargets NAMESPACE Pandrel:: DESTINATION ${package_dir})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/PandrelConfig.cmake.in

@@ -32,8 +32,10 @@
 #   (owner-only), and the packer reads that file.
 #   SEALED seals the archive (`pandrel-pack seal`, for CSealedEmbeddedFile)
 #   instead of enciphering it with XTEA; it needs a pass phrase.
-#   The packer is the in-tree pandrel-pack, or PANDREL_PACK_EXECUTABLE (set by
-#   the installed package, or by hand for a cross build).
+#   The packer is PANDREL_PACK_EXECUTABLE when set, else the in-tree
+#   pandrel-pack, else the installed package's: its pandrel-pack, or for a
+#   Windows package in a cross build a native pandrel-pack of its version on
+#   the PATH, then its pandrel-pack.exe under CMAKE_CROSSCOMPILING_EMULATOR.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/ResourceFilePath.cmake)
 
@@ -138,22 +140,71 @@ function(pandrel_embed_resources target script)
   endif()
 endfunction()
 
+# A native pandrel-pack on the PATH that says it is of <version>, in <out>
+# (empty when there is none): in a cross build it writes the same bytes as
+# the Windows packer, without the emulator's start-up.
+function(_pandrel_native_packer_on_path version out)
+  set(${out} "" PARENT_SCOPE)
+  find_program(PANDREL_NATIVE_PACK pandrel-pack PATHS ENV PATH NO_DEFAULT_PATH)
+  if(NOT PANDREL_NATIVE_PACK)
+    return()
+  endif()
+  execute_process(COMMAND ${PANDREL_NATIVE_PACK} --version OUTPUT_VARIABLE said
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status ERROR_QUIET)
+  if(status EQUAL 0 AND said STREQUAL "pandrel-pack (Pandrel) ${version}")
+    set(${out} ${PANDREL_NATIVE_PACK} PARENT_SCOPE)
+  else()
+    message(STATUS "pandrel_add_archive: ${PANDREL_NATIVE_PACK} is not of version ${version}; not used")
+  endif()
+endfunction()
+
+# The installed package's packer, in <out> (empty when none can run here).
+function(_pandrel_package_packer out)
+  set(${out} "" PARENT_SCOPE)
+  get_property(prefix GLOBAL PROPERTY PANDREL_PACKAGE_PREFIX)
+  get_property(version GLOBAL PROPERTY PANDREL_PACKAGE_VERSION)
+  if(NOT prefix)
+    return()
+  endif()
+  if(EXISTS "${prefix}/bin/pandrel-pack")
+    set(${out} "${prefix}/bin/pandrel-pack" PARENT_SCOPE)
+  elseif(EXISTS "${prefix}/bin/pandrel-pack.exe")
+    if(CMAKE_HOST_WIN32)
+      set(${out} "${prefix}/bin/pandrel-pack.exe" PARENT_SCOPE)
+      return()
+    endif()
+    _pandrel_native_packer_on_path("${version}" native)
+    if(native)
+      set(${out} ${native} PARENT_SCOPE)
+    elseif(CMAKE_CROSSCOMPILING_EMULATOR)
+      set(${out} ${CMAKE_CROSSCOMPILING_EMULATOR} "${prefix}/bin/pandrel-pack.exe" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
 # The packer to run and what a command that runs it depends on.
 function(_pandrel_packer out_command out_depends)
   get_property(in_tree GLOBAL PROPERTY PANDREL_PACK_TARGET)
+  set(command "")
   if(PANDREL_PACK_EXECUTABLE)
+    set(command ${PANDREL_PACK_EXECUTABLE})
+  elseif(NOT in_tree)
+    _pandrel_package_packer(command)
+  endif()
+  if(command)
     # The command may start with a runner (Wine for pandrel-pack.exe): the
     # rule depends on the packer, its last word.
-    list(GET PANDREL_PACK_EXECUTABLE -1 packer)
-    set(${out_command} ${PANDREL_PACK_EXECUTABLE} PARENT_SCOPE)
+    list(GET command -1 packer)
+    set(${out_command} ${command} PARENT_SCOPE)
     set(${out_depends} ${packer} PARENT_SCOPE)
   elseif(in_tree)
     get_property(command GLOBAL PROPERTY PANDREL_PACK_COMMAND)
     set(${out_command} ${command} PARENT_SCOPE)
     set(${out_depends} ${in_tree} PARENT_SCOPE)
   else()
-    message(FATAL_ERROR "pandrel_add_archive: no packer; set PANDREL_PACK_EXECUTABLE to the "
-                        "build machine's pandrel-pack")
+    message(FATAL_ERROR "pandrel_add_archive: no packer; put the build machine's pandrel-pack "
+                        "on the PATH, or set PANDREL_PACK_EXECUTABLE to it, or, for a Windows "
+                        "prefix, CMAKE_CROSSCOMPILING_EMULATOR to Wine")
   endif()
 endfunction()
 

@@ -72,6 +72,8 @@ if(WIN32 OR CMAKE_CROSSCOMPILING OR NOT PANDREL_SDK_WINDOWS)
   return()
 endif()
 include(ExternalProject)
+# Found (or fetched) once here, not by the two trees side by side.
+pandrel_libdeflate_tarball(libdeflate_tarball)
 foreach(arch i686 x86_64)
   if(arch STREQUAL "i686")
     set(name win32)
@@ -88,11 +90,14 @@ foreach(arch i686 x86_64)
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-${arch}.cmake
                -DCMAKE_BUILD_TYPE=Release -DPANDREL_SDK=ON -DPANDREL_RELEASE=ON
                -DPANDREL_INSTALL=ON -DPANDREL_BUILD_TESTS=OFF -DPANDREL_WERROR=${PANDREL_WERROR}
+               -DPANDREL_LIBDEFLATE_TARBALL=${libdeflate_tarball}
     BUILD_COMMAND ${CMAKE_COMMAND} --build ${tree}
           COMMAND ${CMAKE_COMMAND} -E chdir ${tree} ${CMAKE_CPACK_COMMAND} -G ZIP
           COMMAND ${CMAKE_COMMAND} -E make_directory ${CPACK_PACKAGE_DIRECTORY}
           COMMAND ${CMAKE_COMMAND} -E copy ${tree}/packages/${zip} ${CPACK_PACKAGE_DIRECTORY}/${zip}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
+    # One Windows tree at a time (Ninja's console pool), each on every core.
+    USES_TERMINAL_BUILD ON
     BUILD_BYPRODUCTS ${CPACK_PACKAGE_DIRECTORY}/${zip})
 endforeach()

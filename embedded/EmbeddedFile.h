@@ -24,10 +24,13 @@ class CEmbeddedFile {
   // closed object.  m_bNotOwned and m_bTextMode stay as they are.
   virtual void Close();
   // The buffer, handed to the caller; the object stays open and reads on.
-  // Null when closed or in text mode.
+  // Null when closed or in text mode.  The caller releases it with
+  // delete[] (COwnedBuffer::TakeDetached does), once the object, and any
+  // view it was attached to, is closed: until then they read it.
   virtual BYTE* DetachBuffer();
   // A malloc copy of the content followed by two zero bytes; null when
-  // closed, in text mode or out of memory.
+  // closed, in text mode or out of memory.  The caller releases it with
+  // free (COwnedBuffer::TakeDuplicate does); the object is not involved.
   virtual BYTE* DuplicateBuffer();
   // Copies resource `name` of type `type` (texts or integer ids) of `module`
   // (null: the program itself) into a new owned buffer followed by 16 zero

@@ -49,6 +49,9 @@ class CEmbeddedTextFile : public CEmbeddedFile {
   // `capacity` - 1 characters and a zero; a longer line is cut and its rest
   // skipped.  Returns the number of characters stored.  With a null
   // destination, returns the length of the next line and does not move.
+  // At the end of the text (GetPosition() equals GetLength()), and on a
+  // closed object, it stores an empty string and returns 0, as for an empty
+  // line: read while GetPosition() < GetLength().
   int ReadLine(char* destination, int capacity);
 
  protected:

@@ -53,8 +53,9 @@ class CEmbeddedZip : public CEmbeddedFile {
   BOOL FindFirst(const char* pattern, int mode, ZipMemberInfo* info);
   // TRUE with `info` describing the next match in index order.
   BOOL FindNext(ZipMemberInfo* info);
-  // The member's uncompressed bytes in a new malloc block (release with
-  // free), followed by zero bytes; its size is the record's
+  // The member's uncompressed bytes in a new malloc block, the caller's,
+  // released with free (COwnedBuffer::TakeMember does), followed by zero
+  // bytes; its size is the record's
   // uncompressedSize.  Null without an archive, for a directory, a member
   // whose declared size this archive cannot hold, or an extraction that
   // fails (a damaged, short or mis-checked member); no block is left behind.

@@ -7,6 +7,7 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 packages="cmake g++ clang libclang-rt-14-dev zlib1g-dev libgtest-dev googletest libbenchmark-dev
   g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386 xvfb imagemagick xdotool
   g++-mingw-w64-x86-64 wine64 git
+  ninja-build
   libzip-dev libarchive-dev libssl-dev libtomcrypt-dev libdeflate-dev pkg-config gcovr
   zip unzip python3 python3-cryptography doxygen help2man"
 
@@ -23,16 +24,6 @@ if [ -n "$missing" ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
 fi
 
-# The Windows builds compile libdeflate from Debian's source package, the
-# same version as the installed libdeflate-dev (Debian ships no mingw
-# build).  apt-get source checks the files against the signed index; they
-# are kept in build/debian-sources, outside git, where CMake looks for them.
-sources=build/debian-sources
-version=$(dpkg-query -W -f='${source:Version}' libdeflate-dev)
-upstream=${version%-*}
-upstream=${upstream#*:}
-if ! ls "$sources/libdeflate_$upstream.orig.tar."* >/dev/null 2>&1; then
-  sh tools/add-deb-src.sh
-  mkdir -p "$sources"
-  (cd "$sources" && apt-get source -qq --download-only "libdeflate=$version")
-fi
+# The Windows builds compile libdeflate from Debian's source package, kept
+# in build/debian-sources, outside git, where CMake looks for it.
+sh tools/fetch-debian-sources.sh build/debian-sources

@@ -8,6 +8,7 @@
 #include "embedded/EmbeddedFile.h"
 #include "embedded/EmbeddedTextFile.h"
 #include "embedded/EmbeddedZip.h"
+#include "embedded/OwnedBuffer.h"
 #include "embedded/SealedEmbeddedFile.h"
 
 #include <cstdio>
@@ -31,13 +32,11 @@ bool PrintLines(CEmbeddedZip& zip, const char* name) {
   if (!zip.FindFirst(name, 1 /* suffix */, &info)) {
     return false;
   }
-  BYTE* bytes = zip.UnzipMember(info.index);
+  // The member's bytes, released by the holder; the text view keeps a copy.
+  COwnedBuffer bytes;
   CEmbeddedTextFile text;
-  const bool loaded =
-      bytes != nullptr && info.uncompressedSize > 0 &&
-      text.SetText(bytes, static_cast<int>(info.uncompressedSize), ConvertNone, BomKeep);
-  std::free(bytes);
-  if (!loaded) {
+  if (!bytes.TakeMember(zip, info.index) || bytes.GetLength() == 0 ||
+      !text.SetText(bytes.Get(), bytes.GetLength(), ConvertNone, BomKeep)) {
     return false;
   }
   char line[256];
@@ -69,11 +68,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "embed_folder: NOTES: %s\n", SealStatusText(file.GetStatus()));
     return 1;
   }
-  // The zip view reads the plain bytes in place; they stay ours.
-  const int length = file.GetLength();
-  BYTE* plain = file.DetachBuffer();
+  // The zip view reads the plain bytes in place; the holder, made before the
+  // view and so gone after it, releases them.
+  COwnedBuffer plain;
+  plain.TakeDetached(file);
   CEmbeddedZip zip;
-  zip.AttachBuffer(plain, length);
+  zip.AttachBuffer(plain.Get(), plain.GetLength());
   int status = 0;
   if (zip.GetMemberCount() < 0) {
     std::fprintf(stderr, "embed_folder: NOTES is not an archive\n");
@@ -87,7 +87,6 @@ int main(int argc, char** argv) {
     }
   }
   zip.Close();
-  delete[] plain;
   std::printf("WELCOME %d bytes, SECOND %d bytes\n", PlainSize("WELCOME"), PlainSize("SECOND"));
   return status;
 }

@@ -9,9 +9,9 @@
 //   list_archive <archive.zip> [member name]
 #include "embedded/EmbeddedTextFile.h"
 #include "embedded/EmbeddedZip.h"
+#include "embedded/OwnedBuffer.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -38,13 +38,10 @@ bool PrintLines(CEmbeddedZip& zip, const char* name) {
   if (!zip.FindFirst(name, FindSuffix, &info) || info.uncompressedSize == 0) {
     return false;
   }
-  BYTE* bytes = zip.UnzipMember(info.index);  // ours: released with free
+  COwnedBuffer bytes;  // releases the member's bytes; the text view keeps a copy
   CEmbeddedTextFile text;
-  const bool loaded =
-      bytes != nullptr &&
-      text.SetText(bytes, static_cast<int>(info.uncompressedSize), ConvertNone, BomKeep);
-  std::free(bytes);
-  if (!loaded) {
+  if (!bytes.TakeMember(zip, info.index) ||
+      !text.SetText(bytes.Get(), bytes.GetLength(), ConvertNone, BomKeep)) {
     return false;
   }
   char line[256];

@@ -101,6 +101,19 @@ TEST(EmbeddedTextFileLines, CapacityZeroWritesNothingButConsumesTheLine) {
   EXPECT_EQ(4, text.GetPosition());
 }
 
+TEST(EmbeddedTextFileLines, EndOfTextGivesZeroAndAnEmptyStringAsAnEmptyLineDoes) {
+  CTestText text;
+  ASSERT_TRUE(Set(text, "a\n\n", ConvertNone, BomKeep));
+  char line[4] = "xyz";
+  EXPECT_EQ(1, text.ReadLine(line, 4));
+  EXPECT_EQ(0, text.ReadLine(line, 4)) << "the empty second line";
+  EXPECT_EQ(text.GetLength(), text.GetPosition());
+  strcpy(line, "xyz");
+  EXPECT_EQ(0, text.ReadLine(line, 4)) << "past the end";
+  EXPECT_EQ(0, line[0]);
+  EXPECT_EQ(text.GetLength(), text.GetPosition());
+}
+
 TEST(EmbeddedTextFileLines, ClosedObjectGivesAnEmptyString) {
   CTestText text;
   char line[4] = "abc";
