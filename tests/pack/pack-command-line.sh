@@ -15,7 +15,8 @@ failures=0
 make_site
 
 expect_status 0 "$pack" --help
-for word in create encrypt decrypt list extract --passphrase-file --passphrase-env --table; do
+for word in create encrypt decrypt list extract --passphrase-file --passphrase-env --table \
+            --exclude --include; do
   grep -q -- "$word" out || fail "--help does not mention $word"
 done
 expect_status 2 "$pack"
