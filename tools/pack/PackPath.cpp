@@ -153,10 +153,13 @@ int PackOpenForReading(const std::string& path) {
 }
 
 std::FILE* PackOpenStream(const std::string& path, const char* mode) {
-  // "e" (close on exec) is a glibc letter; Windows' "N" says the same.
+  // "e" (close on exec) is glibc's letter, which the system's C run-time
+  // may refuse; the packer starts no program, so nothing inherits the file.
   std::wstring wideMode;
   for (const char* letter = mode; *letter != '\0'; ++letter) {
-    wideMode += *letter == 'e' ? L'N' : static_cast<wchar_t>(*letter);
+    if (*letter != 'e') {
+      wideMode += static_cast<wchar_t>(*letter);
+    }
   }
   return _wfopen(Wide(path).c_str(), wideMode.c_str());
 }

@@ -186,6 +186,9 @@ bool CPackSelection::LeavesOut(const std::string& path, bool directory) const {
   if (!directory && IsArchive(absolute)) {
     return true;
   }
+  if (m_excludes.empty()) {
+    return false;
+  }
   const fs::path relative = absolute.lexically_relative(m_base);
   if (relative.empty() || *relative.begin() == ".." || relative == ".") {
     return false;
