@@ -145,8 +145,7 @@ TEST_F(PackCreate, LeavesOutWhatExcludeNamesAndKeepsWhatIncludeNames) {
     std::vector<std::string> excludes, includes;
     std::vector<std::string> names;
   } cases[] = {
-      {{"*.tmp", "build"}, {},
-       {"docs/", "docs/guide.txt", "empty.txt", "index.txt"}},
+      {{"*.tmp", "build"}, {}, {"docs/", "docs/guide.txt", "empty.txt", "index.txt"}},
       {{"docs/"}, {}, {"build/", "build/deep/", "build/deep/a.o", "empty.txt", "index.txt"}},
       {{}, {"*.txt"}, {"docs/", "docs/guide.txt", "empty.txt", "index.txt"}},
       {{"docs"}, {"*.txt"}, {"empty.txt", "index.txt"}},  // --exclude wins
@@ -239,7 +238,8 @@ TEST_F(PackCreateRefuses, EveryUnportableNameAtOnceSayingHowToLeaveThemOut) {
   m_files.Write("site/docs/tab\there.txt", "x", kModified);
   m_files.Write("site/back\\slash/inside.txt", "x", kModified);
   const std::string error = Error(Options("site", {"site"}));
-  EXPECT_EQ(0u, error.find("4 names cannot be member names (leave them out with --exclude PATTERN):\n"))
+  EXPECT_EQ(0u,
+            error.find("4 names cannot be member names (leave them out with --exclude PATTERN):\n"))
       << error;
   for (const char* line : {
            "/site/a:b.txt: the member name \"a:b.txt\" holds ':'",

@@ -36,9 +36,9 @@ TEST(PackPath, GivesAReplacementForBytesThatStartNoSequence) {
     std::string utf8;
     std::u16string wide;
   } cases[] = {
-      {"caf\xE9", u"caf\uFFFD"},           // Latin-1
-      {"\xC3", u"\uFFFD"},                 // cut
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},       // overlong '/'
+      {"caf\xE9", u"caf\uFFFD"},      // Latin-1
+      {"\xC3", u"\uFFFD"},            // cut
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},  // overlong '/'
       {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {"\x80x", u"\uFFFDx"},

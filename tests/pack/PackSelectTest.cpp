@@ -34,8 +34,8 @@ TEST(PackPattern, MatchesMemberNamesAsTarExcludeDoes) {
       {"**/a.txt", "x/y/a.txt", false, true},
       {"d?cs/a.txt", "docs/a.txt", false, true},
       {"docs?a.txt", "docs/a.txt", false, false},
-      {"a?c", "a\xC3\xA9" "c", false, true},  // one character, two bytes
-      {"a??c", "a\xC3\xA9" "c", false, false},
+      {"a?c", "a\u00E9c", false, true},  // one character, two bytes
+      {"a??c", "a\u00E9c", false, false},
       // A '/' in the pattern anchors it at the start of the name.
       {"docs/a.txt", "site/docs/a.txt", false, false},
       {"site/docs", "site/docs/a.txt", false, true},
@@ -100,8 +100,8 @@ std::vector<std::string> KeptNames(const CPackSelection& selection,
 
 // The names in the archive's order: a folder right before what it holds.
 const std::vector<std::string> kTree = {
-    "docs-old.txt", "docs/", "docs/a.txt", "docs/b.md", "docs/sub/", "docs/sub/c.txt",
-    "empty/",       "src/",  "src/m.c",
+    "docs-old.txt",   "docs/",  "docs/a.txt", "docs/b.md", "docs/sub/",
+    "docs/sub/c.txt", "empty/", "src/",       "src/m.c",
 };
 
 TEST(PackSelection, IncludeKeepsTheFilesItNamesAndTheFoldersThatHoldThem) {

@@ -18,8 +18,10 @@ struct PackCreateOptions {
   int level = kPackDefaultLevel;    // libdeflate's level, or kPackBestLevel
   unsigned jobs = 0;                // workers; 0: one per processor
   uint64_t windowBytes = 0;         // bytes of files in flight; 0: the default
-  std::vector<std::string> excludes;  // globs of members left out (PackSelect.h)
-  std::vector<std::string> includes;  // globs of the only files taken, when any
+  // Globs of the members left out, and of the only files taken when any
+  // is given (PackSelect.h).
+  std::vector<std::string> excludes;
+  std::vector<std::string> includes;
 };
 
 // Writes the archive of `options` as the file `out`, never packing `out`

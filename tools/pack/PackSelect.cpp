@@ -131,7 +131,8 @@ bool PackPatternMatches(const std::string& pattern, const std::string& name, boo
   const bool anchored = body.find('/') != std::string::npos;
   const CodePoints points = Decode(body);
   // The folders above the member, each a folder, then the member itself.
-  for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+  for (size_t slash = name.find('/'); slash != std::string::npos;
+       slash = name.find('/', slash + 1)) {
     if (MatchesOne(points, anchored, name.substr(0, slash))) {
       return true;
     }

@@ -5,7 +5,6 @@
 #include "tools/pack/PackNames.h"
 #include "tools/pack/PackPath.h"
 
-
 #include <cstdio>
 #include <fstream>
 #include <optional>
