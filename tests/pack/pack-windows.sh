@@ -75,6 +75,13 @@ win create out.zip --base names "names/missing-$cafe" >missing.out 2>missing.err
   fail "a missing input was packed"
 cat missing.out missing.err | grep -qF "missing-$cafe: No such file or directory" ||
   fail "missing input: $(cat missing.out missing.err)"
+# A pass phrase from the environment that is not ASCII gives the key it
+# gives on Linux.
+PACK_PHRASE=$(printf 'caf\303\251 \346\227\245') win encrypt win.zip win-env.enc \
+  --passphrase-env PACK_PHRASE || fail "encrypt with the pass phrase from the environment"
+PACK_PHRASE=$(printf 'caf\303\251 \346\227\245') "$host" encrypt win.zip host-env.enc \
+  --passphrase-env PACK_PHRASE || fail "host encrypt with the pass phrase from the environment"
+cmp -s win-env.enc host-env.enc || fail "a pass phrase from the environment gave another key"
 # Left out: the archive itself, and what --exclude names.
 win create "names/$archive" --exclude "$japanese" --base names names || fail "create into names"
 win list "names/$archive" | tr -d '\r' >self.txt || fail "list names/$archive"

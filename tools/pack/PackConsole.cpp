@@ -2,6 +2,8 @@
 
 #include "tools/pack/PackPath.h"
 
+#include <cstdlib>
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -26,6 +28,17 @@ PackArgs PackCommandLine(int argc, char** argv) {
   return args;
 }
 
+bool PackEnvironmentValue(const std::string& name, std::string& value) {
+  const std::u16string wideName = PackFromUtf8(name);
+  const wchar_t* found = _wgetenv(std::wstring(wideName.begin(), wideName.end()).c_str());
+  if (found == nullptr) {
+    return false;
+  }
+  const std::wstring wide(found);
+  value = PackToUtf8(std::u16string(wide.begin(), wide.end()));
+  return true;
+}
+
 void PackWrite(std::FILE* stream, const std::string& text) {
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   DWORD mode = 0;
@@ -44,6 +57,15 @@ void PackWrite(std::FILE* stream, const std::string& text) {
 #else
 
 PackArgs PackCommandLine(int argc, char** argv) { return PackArgs(argv + 1, argv + argc); }
+
+bool PackEnvironmentValue(const std::string& name, std::string& value) {
+  const char* found = std::getenv(name.c_str());
+  if (found == nullptr) {
+    return false;
+  }
+  value = found;
+  return true;
+}
 
 void PackWrite(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);

@@ -14,5 +14,10 @@
 // code page's lossy form); elsewhere they are `argv` as it is.
 PackArgs PackCommandLine(int argc, char** argv);
 
+// The value of the environment variable `name`, as UTF-8 (on Windows read
+// as UTF-16, so that a pass phrase gives the same bytes, and so the same
+// key, as on Linux); FALSE when it is not set.
+bool PackEnvironmentValue(const std::string& name, std::string& value);
+
 // Writes `text` (UTF-8) to `stream`, which is stdout or stderr.
 void PackWrite(std::FILE* stream, const std::string& text);
