@@ -31,10 +31,10 @@
 // empty pattern, a '[' without its ']', a '\' at the end).
 std::string PackPatternProblem(const std::string& pattern);
 
-// True when the glob `pattern` matches the whole of `text` (a member name
-// or a part of one), with the rules above; `directory` says whether the
-// name is a folder's, for a pattern that ends in '/'.  A pattern with a
-// problem matches nothing.
+// True when the glob `pattern` takes the member `name` (without a folder's
+// trailing '/') by the rules above: it matches the name or a folder above
+// it.  `directory` says whether the name is a folder's, for a pattern that
+// ends in '/'.  A pattern with a problem matches nothing.
 bool PackPatternMatches(const std::string& pattern, const std::string& name, bool directory);
 
 class CPackSelection {
