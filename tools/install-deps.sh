@@ -9,7 +9,7 @@ packages="cmake g++ clang libclang-rt-14-dev zlib1g-dev libgtest-dev googletest 
   g++-mingw-w64-x86-64 wine64 git
   ninja-build
   libzip-dev libarchive-dev libssl-dev libtomcrypt-dev libdeflate-dev pkg-config gcovr
-  zip unzip python3 python3-cryptography doxygen help2man"
+  zip unzip python3 python3-cryptography doxygen man-db"
 
 missing=""
 for p in $packages; do

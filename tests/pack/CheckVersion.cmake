@@ -1,5 +1,5 @@
 # pandrel-pack --version prints its name and the project's version, one
-# line, status 0; and the manual page (when help2man made one) carries both.
+# line, status 0; and the manual page carries both.
 #   cmake -DPACK=<pandrel-pack> -DVERSION=<version> [-DMAN_PAGE=<file>] -P CheckVersion.cmake
 cmake_minimum_required(VERSION 3.21)
 execute_process(COMMAND ${PACK} --version OUTPUT_VARIABLE out RESULT_VARIABLE status)

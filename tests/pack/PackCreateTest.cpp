@@ -113,6 +113,62 @@ TEST_F(PackCreate, StampsEachMemberWithItsFilesTime) {
   EXPECT_EQ(ZipDosDate(2021, 3, 4), m_archive[12] | m_archive[13] << 8);
 }
 
+// An archive written into the folder it packs is never packed into the
+// next one, nor is a temporary file of an earlier run that was cut short.
+TEST_F(PackCreate, NeverPacksItsOwnArchive) {
+  PackCreateOptions options = Options("site", {"site"});
+  const std::string out = m_files.At("site/out.zip");
+  m_files.Write("site/out.zip.partial-99", "cut short", kModified);
+  std::string error;
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(PackCreateArchive(options, out, error)) << error;
+  }
+  ASSERT_TRUE(PackReadFile(out, m_archive, error)) << error;
+  std::vector<ZipMemberInfo> members;
+  ASSERT_TRUE(m_reader.Open(m_archive, "out.zip", false, error)) << error;
+  ASSERT_TRUE(m_reader.Members(members, error)) << error;
+  EXPECT_EQ((std::vector<std::string>{"docs/", "docs/guide.txt", "empty.txt", "index.txt"}),
+            Names(members));
+  // Named as an input, it is left out as well.
+  options.inputs.push_back(out);
+  ASSERT_TRUE(PackCreateArchive(options, out, error)) << error;
+  ASSERT_TRUE(PackReadFile(out, m_archive, error)) << error;
+  ASSERT_TRUE(m_reader.Open(m_archive, "out.zip", false, error)) << error;
+  ASSERT_TRUE(m_reader.Members(members, error)) << error;
+  EXPECT_EQ(4u, members.size());
+}
+
+TEST_F(PackCreate, LeavesOutWhatExcludeNamesAndKeepsWhatIncludeNames) {
+  m_files.Write("site/docs/notes.tmp", "scratch", kModified);
+  m_files.Write("site/build/deep/a.o", "object", kModified);
+  const struct {
+    std::vector<std::string> excludes, includes;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{"*.tmp", "build"}, {}, {"docs/", "docs/guide.txt", "empty.txt", "index.txt"}},
+      {{"docs/"}, {}, {"build/", "build/deep/", "build/deep/a.o", "empty.txt", "index.txt"}},
+      {{}, {"*.txt"}, {"docs/", "docs/guide.txt", "empty.txt", "index.txt"}},
+      {{"docs"}, {"*.txt"}, {"empty.txt", "index.txt"}},  // --exclude wins
+      {{}, {"build"}, {"build/", "build/deep/", "build/deep/a.o"}},
+  };
+  for (const auto& c : cases) {
+    PackCreateOptions options = Options("site", {"site"});
+    options.excludes = c.excludes;
+    options.includes = c.includes;
+    EXPECT_EQ(c.names, Names(Listing(options)))
+        << testing::PrintToString(c.excludes) << " " << testing::PrintToString(c.includes);
+  }
+}
+
+// Leaving a folder out leaves its content unwalked: a cycle of links inside
+// it is never met.
+TEST_F(PackCreate, DoesNotWalkAnExcludedFolder) {
+  m_files.Link("site/docs/up", "..");
+  PackCreateOptions options = Options("site", {"site"});
+  options.excludes = {"docs"};
+  EXPECT_EQ((std::vector<std::string>{"empty.txt", "index.txt"}), Names(Listing(options)));
+}
+
 TEST(PackDosStamp, HoldsTimesToTheRangeDosCanExpress) {
   const struct {
     int64_t unixTime;
@@ -175,6 +231,30 @@ TEST_F(PackCreateRefuses, AFileNameThatIsNotUtf8OrHoldsAControlCharacter) {
     EXPECT_NE(std::string::npos, error.find(c.message)) << error;
     EXPECT_EQ(std::string::npos, error.find('\n')) << error;
   }
+}
+
+TEST_F(PackCreateRefuses, EveryUnportableNameAtOnceSayingHowToLeaveThemOut) {
+  m_files.Write("site/a:b.txt", "x", kModified);
+  m_files.Write("site/docs/tab\there.txt", "x", kModified);
+  m_files.Write("site/back\\slash/inside.txt", "x", kModified);
+  const std::string error = Error(Options("site", {"site"}));
+  EXPECT_EQ(0u,
+            error.find("4 names cannot be member names (leave them out with --exclude PATTERN):\n"))
+      << error;
+  for (const char* line : {
+           "/site/a:b.txt: the member name \"a:b.txt\" holds ':'",
+           "/site/back\\slash: the member name \"back\\slash/\" holds '\\'",
+           "/site/back\\slash/inside.txt: the member name \"back\\slash/inside.txt\" holds '\\'",
+           "/site/docs/tab\\x09here.txt: the member name \"docs/tab\\x09here.txt\" holds the "
+           "control character U+0009",
+       }) {
+    EXPECT_NE(std::string::npos, error.find(line)) << line << " is not in: " << error;
+  }
+  // Left out, they are no longer refused.
+  PackCreateOptions options = Options("site", {"site"});
+  options.excludes = {"*:*", "*\\\\*", "*\t*"};
+  EXPECT_EQ((std::vector<std::string>{"docs/", "docs/guide.txt", "empty.txt", "index.txt"}),
+            Names(Listing(options)));
 }
 
 TEST_F(PackCreateRefuses, AMissingInputNamingIt) {

@@ -15,7 +15,8 @@ failures=0
 make_site
 
 expect_status 0 "$pack" --help
-for word in create encrypt decrypt list extract --passphrase-file --passphrase-env --table; do
+for word in create encrypt decrypt list extract --passphrase-file --passphrase-env --table \
+            --exclude --include; do
   grep -q -- "$word" out || fail "--help does not mention $word"
 done
 expect_status 2 "$pack"
@@ -40,7 +41,8 @@ printf 'deflated index.txt index.txt\n' >site/table.txt
 for args in "--jobs 0 site" "--jobs 257 site" "--jobs -1 site" "--jobs abc site" \
             "--jobs 1x site" "--jobs 0004 site" "site --jobs" "--store --best site" \
             "--store --deflate site" "--table site/table.txt --best" \
-            "--table site/table.txt --jobs 2"; do
+            "--table site/table.txt --jobs 2" "--exclude [ab site" "--include x\\ site" \
+            "--table site/table.txt --exclude x" "site --exclude"; do
   # shellcheck disable=SC2086 # the arguments are meant to split
   expect_status 2 "$pack" create refused.zip $args
   [ -e refused.zip ] && fail "create refused.zip $args left an archive"
@@ -79,6 +81,17 @@ expect_error "right.txt: not an archive" "$pack" list right.txt
 expect_error "nope.txt: No such file or directory" "$pack" list site.enc --passphrase-file nope.txt
 expect_error "lies outside the base folder" "$pack" create out.zip --base site/docs site/index.txt
 expect_error "missing: No such file or directory" "$pack" create out.zip --base site site/missing
+# The archive's path as given, not the name it is written under.
+expect_error "pandrel-pack: no/such/out.zip: No such file or directory" \
+  "$pack" create no/such/out.zip --base site site
+grep -q partial err && fail "the error names the temporary file: $(cat err)"
+
+# The archive inside the folder it packs: never packed into the next one.
+expect_status 0 "$pack" create site/self.zip --base site site
+expect_status 0 "$pack" create site/self.zip --base site site
+expect_status 0 "$pack" list site/self.zip
+grep -q 'self.zip' out && fail "create packed its own archive: $(cat out)"
+rm site/self.zip
 
 # Links: a link to a folder packs what the folder holds; a link back to a
 # folder above, and one that points nowhere, are refused.
@@ -109,6 +122,44 @@ latin1=$(printf 'caf\351.txt')
 printf 'x' >"names/$latin1"
 expect_error "is not valid UTF-8 at byte 4" "$pack" create out.zip --base names names
 rm "names/$latin1"
+
+# Unportable names: every one is listed, with the way to leave them out.
+printf 'x' >"names/a:b.txt" && printf 'x' >"names/$japanese/c:d.txt"
+expect_status 1 "$pack" create out.zip --base names names
+[ "$(wc -l <err)" -eq 3 ] || fail "two refused names are not three lines: $(cat err)"
+for text in "2 names cannot be member names (leave them out with --exclude PATTERN):" \
+            "names/a:b.txt: the member name \"a:b.txt\" holds ':'" \
+            "names/$japanese/c:d.txt: the member name \"$japanese/c:d.txt\" holds ':'"; do
+  grep -qF -- "$text" err || fail "the refusal lacks '$text': $(cat err)"
+done
+[ -e out.zip ] && fail "a refused create left out.zip"
+expect_status 0 "$pack" create out.zip --exclude '*:*' --base names names
+expect_status 0 "$pack" list out.zip
+grep -qF -e ' a:b.txt' -e 'c:d.txt' out && fail "--exclude '*:*' kept a name with ':': $(cat out)"
+grep -qF "  $cafe" out || fail "--exclude '*:*' lost $cafe: $(cat out)"
+rm -f out.zip "names/a:b.txt" "names/$japanese/c:d.txt"
+
+# --exclude and --include: globs on the member name.  Each line: the
+# options (not expanded by the shell), then the members that stay.
+mkdir -p globs/docs/sub globs/build && for member in a.txt b.md docs/c.txt docs/sub/d.txt \
+  docs/e.tmp build/f.o; do printf '%s\n' "$member" >"globs/$member"; done
+set -f
+while IFS='|' read -r options stays; do
+  # shellcheck disable=SC2086 # the options are meant to split
+  expect_status 0 "$pack" create globs.zip $options --base globs globs
+  got=$("$pack" list globs.zip | awk '{ print $NF }' | tr '\n' ' ')
+  [ "$got" = "$stays" ] || fail "create $options kept '$got', not '$stays'"
+done <<'TABLE'
+--exclude *.tmp --exclude build|a.txt b.md docs/ docs/c.txt docs/sub/ docs/sub/d.txt 
+--exclude docs/*|a.txt b.md build/ build/f.o docs/ 
+--exclude docs/**.txt --exclude *.o|a.txt b.md build/ docs/ docs/e.tmp docs/sub/ 
+--exclude ?.*|build/ docs/ docs/sub/ 
+--exclude [ab].*|build/ build/f.o docs/ docs/c.txt docs/e.tmp docs/sub/ docs/sub/d.txt 
+--include *.txt|a.txt docs/ docs/c.txt docs/sub/ docs/sub/d.txt 
+--include docs/sub --include *.md|b.md docs/ docs/sub/ docs/sub/d.txt 
+--include *.txt --exclude sub/|a.txt docs/ docs/c.txt 
+TABLE
+set +f
 
 if command -v python3 >/dev/null 2>&1; then
   python3 -m zipfile -t site.zip >/dev/null 2>&1 || fail "python3 -m zipfile -t site.zip"

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The Windows pandrel-pack.exe under Wine, against the build machine's
 # packer: --version, the same archive bytes for the same files, a
-# round trip through encrypt and list, a wrong pass phrase refused, and
-# extract giving the files back.
+# round trip through encrypt and list, a wrong pass phrase refused,
+# extract giving the files back, and names in any language packed,
+# listed, extracted and reported through the wide calls.
 #
 #   pack-windows.sh <wine-run> <pandrel-pack.exe> <host pandrel-pack> <work folder>
 set -u
@@ -47,6 +48,48 @@ win extract win.enc unpacked --passphrase-file right.txt || fail "extract"
 for file in index.txt docs/guide.txt docs/long.txt; do
   cmp -s "site/$file" "unpacked/$file" || fail "extract: $file differs"
 done
+
+# Names in any language, through the wide calls: the same archive as the
+# host packer's, listed and extracted as stored, under an archive and a
+# folder whose own names are not ASCII either.
+cafe=$(printf 'caf\303\251.txt')
+japanese=$(printf '\346\227\245\346\234\254\350\252\236')
+file=$(printf '\343\203\225\343\202\241\343\202\244\343\203\253.txt')
+mkdir -p "names/$japanese" && printf 'un caf\303\251\n' >"names/$cafe" &&
+  printf 'hello\n' >"names/$japanese/$file"
+archive=$(printf '\303\251t\303\251.zip')
+win create "$archive" --base names names || fail "create $archive"
+"$host" create host-names.zip --base names names || fail "host create of names"
+cmp -s "$archive" host-names.zip || fail "the Windows packer wrote other bytes for the names"
+win list "$archive" | tr -d '\r' >win-names.txt || fail "list $archive"
+"$host" list host-names.zip >host-names.txt
+cmp -s win-names.txt host-names.txt || { fail "listings of names differ"; diff host-names.txt win-names.txt; }
+grep -qF "  $japanese/$file" win-names.txt || fail "list lacks $japanese/$file: $(cat win-names.txt)"
+target=$(printf 'sorti\303\251')
+win extract "$archive" "$target" || fail "extract into $target"
+for name in "$cafe" "$japanese/$file"; do
+  cmp -s "names/$name" "$target/$name" || fail "extract: $name differs"
+done
+# A message names the file as it is, in UTF-8 on a pipe.
+win create out.zip --base names "names/missing-$cafe" >missing.out 2>missing.err &&
+  fail "a missing input was packed"
+cat missing.out missing.err | grep -qF "missing-$cafe: No such file or directory" ||
+  fail "missing input: $(cat missing.out missing.err)"
+# A pass phrase from the environment that is not ASCII gives the key it
+# gives on Linux.
+PACK_PHRASE=$(printf 'caf\303\251 \346\227\245') win encrypt win.zip win-env.enc \
+  --passphrase-env PACK_PHRASE || fail "encrypt with the pass phrase from the environment"
+PACK_PHRASE=$(printf 'caf\303\251 \346\227\245') "$host" encrypt win.zip host-env.enc \
+  --passphrase-env PACK_PHRASE || fail "host encrypt with the pass phrase from the environment"
+cmp -s win-env.enc host-env.enc || fail "a pass phrase from the environment gave another key"
+# Left out: the archive itself, and what --exclude names.
+win create "names/$archive" --exclude "$japanese" --base names names || fail "create into names"
+win list "names/$archive" | tr -d '\r' >self.txt || fail "list names/$archive"
+win create "names/$archive" --exclude "$japanese" --base names names || fail "create into names again"
+win list "names/$archive" | tr -d '\r' >self-again.txt || fail "list names/$archive again"
+cmp -s self.txt self-again.txt || fail "the second run packed the first one's archive: $(cat self-again.txt)"
+grep -qF "$japanese" self.txt && fail "--exclude $japanese kept it: $(cat self.txt)"
+grep -qF "  $cafe" self.txt || fail "--exclude lost $cafe: $(cat self.txt)"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "pandrel-pack.exe: same archives as the host packer"

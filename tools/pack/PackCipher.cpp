@@ -2,6 +2,7 @@
 
 #include "embedded/Md5Digest.h"
 #include "embedded/XteaCipher.h"
+#include "tools/pack/PackConsole.h"
 #include "tools/pack/PackFiles.h"
 
 #include <cstdlib>
@@ -48,12 +49,10 @@ bool OnlyZerosFrom(const ZipBytes& bytes, size_t from) {
 bool PackReadPassPhrase(const std::string& file, const std::string& variable,
                         std::string& passPhrase, std::string& error) {
   if (!variable.empty()) {
-    const char* value = std::getenv(variable.c_str());
-    if (value == nullptr) {
+    if (!PackEnvironmentValue(variable, passPhrase)) {
       error = "environment variable " + variable + ": not set";
       return false;
     }
-    passPhrase = value;
     return true;
   }
   ZipBytes bytes;

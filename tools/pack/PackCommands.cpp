@@ -6,9 +6,9 @@
 #include "tools/pack/PackDeflate.h"
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackOptions.h"
+#include "tools/pack/PackPath.h"
+#include "tools/pack/PackSelect.h"
 #include "tools/pack/PackTable.h"
-
-#include <filesystem>
 
 namespace {
 
@@ -16,7 +16,7 @@ bool AddFromTable(const CPackOptions& options, CZipWriter& writer, std::string& 
   const std::string table = options.Value("--table");
   std::string base = options.Value("--base");
   if (base.empty()) {
-    base = std::filesystem::path(table).parent_path().string();
+    base = PackPathText(PackPath(table).parent_path());
     base = base.empty() ? "." : base;
   }
   return PackAddTable(table, base, writer, error);
@@ -55,6 +55,25 @@ bool MethodOptions(const CPackOptions& options, std::string& error) {
   return true;
 }
 
+// --exclude and --include: globs, for files and folders (a table lists its
+// members one by one).
+bool PatternOptions(const CPackOptions& options, std::string& error) {
+  for (const char* option : {"--exclude", "--include"}) {
+    if (options.Has("--table") && options.Has(option)) {
+      error = std::string(option) + " applies to files and folders, not to --table";
+      return false;
+    }
+    for (const std::string& pattern : options.Values(option)) {
+      const std::string problem = PackPatternProblem(pattern);
+      if (!problem.empty()) {
+        error = std::string(option) + " \"" + pattern + "\": the pattern " + problem;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 int Cipher(const PackArgs& args, bool encipher) {
   CPackOptions options;
   std::string error;
@@ -87,8 +106,8 @@ int Cipher(const PackArgs& args, bool encipher) {
 int PackCreateCommand(const PackArgs& args) {
   CPackOptions options;
   std::string error;
-  if (!options.Parse(args, {"--base", "--table", "--jobs"}, {"--store", "--deflate", "--best"},
-                     error)) {
+  if (!options.Parse(args, {"--base", "--table", "--jobs", "--exclude", "--include"},
+                     {"--store", "--deflate", "--best"}, error)) {
     return PackFail(error, 2);
   }
   const std::vector<std::string>& positional = options.Positional();
@@ -99,7 +118,7 @@ int PackCreateCommand(const PackArgs& args) {
                     2);
   }
   PackCreateOptions create;
-  if (!MethodOptions(options, error) ||
+  if (!MethodOptions(options, error) || !PatternOptions(options, error) ||
       (options.Has("--jobs") && !ParseJobs(options.Value("--jobs"), create.jobs, error))) {
     return PackFail(error, 2);
   }
@@ -114,6 +133,8 @@ int PackCreateCommand(const PackArgs& args) {
   create.inputs.assign(positional.begin() + 1, positional.end());
   create.base = options.Value("--base");
   create.store = options.Has("--store");
+  create.excludes = options.Values("--exclude");
+  create.includes = options.Values("--include");
   create.level = options.Has("--best") ? kPackBestLevel : kPackDefaultLevel;
   return PackCreateArchive(create, positional[0], error) ? 0 : PackFail(error);
 }

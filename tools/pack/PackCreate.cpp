@@ -3,9 +3,9 @@
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackNames.h"
 #include "tools/pack/PackParallel.h"
+#include "tools/pack/PackPath.h"
+#include "tools/pack/PackSelect.h"
 #include "tools/pack/PackWalk.h"
-
-#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
@@ -28,31 +28,34 @@ typedef std::map<std::string, PackSource> PackSources;  // by member name: sorte
 
 bool Modified(const std::string& path, int64_t& modified, bool& directory, uint64_t& size,
               std::string& error) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
+  PackFileStatus info;
+  if (!PackStatus(path, info)) {
     error = PackSystemError(path);
     return false;
   }
-  if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) {
-    error = path + ": neither a file nor a folder";
+  if (!info.directory && !info.regular) {
+    error = PackShownName(path) + ": neither a file nor a folder";
     return false;
   }
-  modified = info.st_mtime;
-  directory = S_ISDIR(info.st_mode);
-  size = directory ? 0 : static_cast<uint64_t>(info.st_size);
+  modified = info.modified;
+  directory = info.directory;
+  size = info.size;
   return true;
 }
 
 // The member name of `path` under `base` (both absolute and normal); empty
 // for the base itself.
-bool MemberName(const fs::path& path, const fs::path& base, bool directory, std::string& name,
-                std::string& error) {
+// A name that cannot be a member is noted in `selection`, and `name` left
+// empty.
+bool MemberName(const fs::path& path, const fs::path& base, bool directory,
+                CPackSelection& selection, std::string& name, std::string& error) {
   const fs::path relative = path.lexically_relative(base);
   if (relative.empty() || *relative.begin() == "..") {
-    error = path.string() + ": lies outside the base folder " + base.string();
+    error = PackShownName(PackPathText(path)) + ": lies outside the base folder " +
+            PackShownName(PackPathText(base));
     return false;
   }
-  name = relative.generic_string();
+  name = PackGenericText(relative);
   if (name == ".") {
     name.clear();
     return true;
@@ -62,18 +65,19 @@ bool MemberName(const fs::path& path, const fs::path& base, bool directory, std:
   }
   const std::string problem = PackNameProblem(name);
   if (!problem.empty()) {
-    error = PackShownName(path.string()) + ": the member name \"" + PackShownName(name) + "\" " +
-            problem;
-    return false;
+    selection.Refuse(PackShownName(PackPathText(path)) + ": the member name \"" +
+                     PackShownName(name) + "\" " + problem);
+    name.clear();
   }
   return true;
 }
 
-bool AddPath(const fs::path& path, const fs::path& base, PackSources& sources, std::string& error) {
-  PackSource source{path.string(), false, 0};
+bool AddPath(const fs::path& path, const fs::path& base, CPackSelection& selection,
+             PackSources& sources, std::string& error) {
+  PackSource source{PackPathText(path), false, 0};
   std::string name;
   if (!Modified(source.path, source.modified, source.directory, source.size, error) ||
-      !MemberName(path, base, source.directory, name, error)) {
+      !MemberName(path, base, source.directory, selection, name, error)) {
     return false;
   }
   if (!name.empty()) {
@@ -82,21 +86,23 @@ bool AddPath(const fs::path& path, const fs::path& base, PackSources& sources, s
   return true;
 }
 
-bool AddFolder(const fs::path& folder, const fs::path& base, PackSources& sources,
-               std::string& error) {
+bool AddFolder(const fs::path& folder, const fs::path& base, CPackSelection& selection,
+               PackSources& sources, std::string& error) {
   std::vector<std::string> paths;
-  if (!PackListFolder(folder.string(), paths, error)) {
+  if (!PackListFolder(PackPathText(folder), paths, error, &selection)) {
     return false;
   }
   for (const std::string& path : paths) {
-    if (!AddPath(fs::path(path).lexically_normal(), base, sources, error)) {
+    if (!AddPath(PackPath(path).lexically_normal(), base, selection, sources, error)) {
       return false;
     }
   }
   return true;
 }
 
-fs::path Absolute(const std::string& path) { return fs::absolute(path).lexically_normal(); }
+fs::path Absolute(const std::string& path) {
+  return fs::absolute(PackPath(path)).lexically_normal();
+}
 
 void Stamp(ZipWriterMember& member, int64_t modified) {
   PackDosStamp(modified, member.dosDate, member.dosTime);
@@ -135,20 +141,36 @@ void PackDosStamp(int64_t unixTime, uint16_t& dosDate, uint16_t& dosTime) {
 bool PackCreateArchive(const PackCreateOptions& options, const std::string& out,
                        std::string& error) {
   const fs::path base = Absolute(options.base.empty() ? "." : options.base);
+  CPackSelection selection(options.excludes, options.includes, base, out);
   PackSources sources;
   for (const std::string& input : options.inputs) {
     const fs::path path = Absolute(input);
-    if (!AddPath(path, base, sources, error)) {
+    const bool folder = fs::is_directory(path);
+    if (selection.LeavesOut(PackPathText(path), folder)) {
+      continue;
+    }
+    if (!AddPath(path, base, selection, sources, error)) {
       return false;
     }
-    if (fs::is_directory(path) && !AddFolder(path, base, sources, error)) {
+    if (folder && !AddFolder(path, base, selection, sources, error)) {
       return false;
     }
   }
+  if (!selection.Report(error)) {
+    return false;
+  }
+  std::vector<std::string> names;
+  for (const auto& named : sources) {
+    names.push_back(named.first);
+  }
+  const std::vector<bool> kept = selection.Kept(names);
   std::vector<PackMemberJob> jobs;
   jobs.reserve(sources.size());
+  size_t at = 0;
   for (const auto& [name, source] : sources) {
-    jobs.push_back(Job(name, source));
+    if (kept[at++]) {
+      jobs.push_back(Job(name, source));
+    }
   }
   PackParallelSettings settings;
   settings.jobs = options.jobs == 0 ? PackDefaultJobs() : options.jobs;

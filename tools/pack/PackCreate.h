@@ -18,12 +18,17 @@ struct PackCreateOptions {
   int level = kPackDefaultLevel;    // libdeflate's level, or kPackBestLevel
   unsigned jobs = 0;                // workers; 0: one per processor
   uint64_t windowBytes = 0;         // bytes of files in flight; 0: the default
+  // Globs of the members left out, and of the only files taken when any
+  // is given (PackSelect.h).
+  std::vector<std::string> excludes;
+  std::vector<std::string> includes;
 };
 
-// Writes the archive of `options` as the file `out`.  Refuses (FALSE,
-// `error` naming the path and the reason, no file written) an input that
-// cannot be read, one outside the base, and a name the engine would not
-// read back as written.
+// Writes the archive of `options` as the file `out`, never packing `out`
+// itself nor its temporary file.  Refuses (FALSE, `error` naming the path
+// and the reason, no file written) an input that cannot be read, one
+// outside the base, and names the engine would not read back as written
+// (every such name, one a line).
 bool PackCreateArchive(const PackCreateOptions& options, const std::string& out,
                        std::string& error);
 

@@ -3,6 +3,7 @@
 #include "tools/pack/PackArchive.h"
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackNames.h"
+#include "tools/pack/PackPath.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -34,7 +35,7 @@ class CCurrentFolder {
     m_previous = fs::current_path(failure);
     m_ok = !failure;
     if (m_ok) {
-      fs::current_path(folder, failure);
+      fs::current_path(PackPath(folder), failure);
       m_ok = !failure;
     }
   }
@@ -90,7 +91,7 @@ bool PackExtractAll(CPackArchive& archive, const std::string& folder, std::strin
     return false;
   }
   std::error_code failure;
-  fs::create_directories(folder, failure);
+  fs::create_directories(PackPath(folder), failure);
   if (failure) {
     error = folder + ": " + failure.message();
     return false;
@@ -123,7 +124,7 @@ bool PackExtractAll(CPackArchive& archive, const std::string& folder, std::strin
     // is refused, nothing; either is a success to it.
     std::error_code missing;
     if (status == ZipSuccess && (members[i].info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-        !fs::is_directory(fs::symlink_status(members[i].name, missing))) {
+        !fs::is_directory(fs::symlink_status(PackPath(members[i].name), missing))) {
       status = ZipFileNotOpened;
     }
     if (status != ZipSuccess) {

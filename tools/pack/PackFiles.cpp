@@ -1,6 +1,7 @@
 #include "tools/pack/PackFiles.h"
 
 #include "tools/pack/PackNames.h"
+#include "tools/pack/PackPath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <utime.h>
 #ifdef _WIN32
 #include <io.h>
+#include <sys/utime.h>
 #else
 #include <unistd.h>
 #endif
@@ -69,7 +71,7 @@ std::string PackSystemError(const std::string& path) {
 
 bool PackReadFile(const std::string& path, ZipBytes& bytes, std::string& error) {
   bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | kByteFlags);
+  const int fd = PackOpenForReading(path);
   if (fd < 0) {
     error = PackSystemError(path);
     return false;
@@ -77,7 +79,7 @@ bool PackReadFile(const std::string& path, ZipBytes& bytes, std::string& error) 
   struct stat info;
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     close(fd);
-    error = path + ": is a folder, not a file";
+    error = PackShownName(path) + ": is a folder, not a file";
     return false;
   }
   const bool ok = ReadAll(fd, bytes);
@@ -109,8 +111,15 @@ bool PackWriteFile(const std::string& path, const ZipBytes& bytes, std::string& 
 }
 
 void PackSetModified(const std::string& path, int64_t unixTime) {
+#ifdef _WIN32
+  struct __utimbuf64 times;
+  times.actime = unixTime;
+  times.modtime = unixTime;
+  _wutime64(PackPath(path).c_str(), &times);
+#else
   struct utimbuf times;
   times.actime = static_cast<time_t>(unixTime);
   times.modtime = times.actime;
   utime(path.c_str(), &times);
+#endif
 }

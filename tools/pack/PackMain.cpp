@@ -2,6 +2,7 @@
 // and deciphers them, and lists and extracts them through the library's own
 // zip reader engine.  See PackUsage.cpp for the commands.
 #include "tools/pack/PackCommands.h"
+#include "tools/pack/PackConsole.h"
 #include "tools/pack/PackOptions.h"
 
 #include <cstdio>
@@ -32,7 +33,7 @@ bool AsksForHelp(const PackArgs& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const PackArgs args(argv + 1, argv + argc);
+  const PackArgs args = PackCommandLine(argc, argv);
   if (args.empty()) {
     return PackFail("no command given", 2);
   }

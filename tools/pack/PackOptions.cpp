@@ -1,6 +1,7 @@
 #include "tools/pack/PackOptions.h"
 
 #include "tools/pack/PackCipher.h"
+#include "tools/pack/PackConsole.h"
 
 #include <cstdio>
 
@@ -21,7 +22,7 @@ bool CPackOptions::Parse(const PackArgs& args, const std::set<std::string>& valu
       error = arg + " needs a value";
       return false;
     } else {
-      m_values[arg] = args[++i];
+      m_values[arg].push_back(args[++i]);
     }
   }
   return true;
@@ -29,7 +30,12 @@ bool CPackOptions::Parse(const PackArgs& args, const std::set<std::string>& valu
 
 std::string CPackOptions::Value(const std::string& name) const {
   const auto found = m_values.find(name);
-  return found == m_values.end() ? std::string() : found->second;
+  return found == m_values.end() ? std::string() : found->second.back();
+}
+
+std::vector<std::string> CPackOptions::Values(const std::string& name) const {
+  const auto found = m_values.find(name);
+  return found == m_values.end() ? std::vector<std::string>() : found->second;
 }
 
 int PackPassPhraseOptionCount(const CPackOptions& options) {
@@ -47,7 +53,7 @@ bool PackPassPhraseFromOptions(const CPackOptions& options, std::string& passPhr
 }
 
 int PackFail(const std::string& error, int status) {
-  std::fprintf(stderr, "pandrel-pack: %s\n", error.c_str());
+  PackWrite(stderr, "pandrel-pack: " + error + "\n");
   if (status == 2) {
     std::fprintf(stderr, "Try 'pandrel-pack --help'.\n");
   }

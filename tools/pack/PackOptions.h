@@ -19,12 +19,16 @@ class CPackOptions {
   bool Has(const std::string& name) const {
     return m_values.count(name) != 0 || m_flags.count(name) != 0;
   }
+  // The option's value (the last one when it is given more than once);
+  // empty when it is not given.
   std::string Value(const std::string& name) const;
+  // Every value the option is given, in the order given.
+  std::vector<std::string> Values(const std::string& name) const;
   const std::vector<std::string>& Positional() const { return m_positional; }
 
  private:
   std::vector<std::string> m_positional;
-  std::map<std::string, std::string> m_values;
+  std::map<std::string, std::vector<std::string>> m_values;
   std::set<std::string> m_flags;
 };
 

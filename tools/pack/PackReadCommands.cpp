@@ -2,6 +2,7 @@
 #include "tools/pack/PackArchive.h"
 #include "tools/pack/PackCipher.h"
 #include "tools/pack/PackCommands.h"
+#include "tools/pack/PackConsole.h"
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackOptions.h"
 #include "tools/pack/PackSeal.h"
@@ -68,7 +69,7 @@ int PackListCommand(const PackArgs& args) {
     return PackFail(error);
   }
   for (const ZipMemberInfo& info : members) {
-    std::printf("%s\n", PackListLine(info).c_str());
+    PackWrite(stdout, PackListLine(info) + "\n");
   }
   return 0;
 }

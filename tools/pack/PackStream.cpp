@@ -1,6 +1,7 @@
 #include "tools/pack/PackStream.h"
 
 #include "tools/pack/PackFiles.h"
+#include "tools/pack/PackPath.h"
 
 #include <unistd.h>
 
@@ -16,7 +17,7 @@ const size_t kZip32Members = 0xFFFF;
 CPackStream::~CPackStream() {
   if (m_file != nullptr) {
     std::fclose(m_file);
-    unlink(m_partial.c_str());
+    PackRemove(m_partial);
   }
 }
 
@@ -24,9 +25,9 @@ bool CPackStream::Open(const std::string& path, std::string& error) {
   m_path = path;
   // The process id keeps two packers that write the same archive apart.
   m_partial = path + ".partial-" + std::to_string(getpid());
-  m_file = std::fopen(m_partial.c_str(), "wbe");
+  m_file = PackOpenStream(m_partial, "wbe");
   if (m_file == nullptr) {
-    error = PackSystemError(m_partial);
+    error = PackSystemError(m_path);
     return false;
   }
   return true;
@@ -34,7 +35,7 @@ bool CPackStream::Open(const std::string& path, std::string& error) {
 
 bool CPackStream::Put(const ZipBytes& bytes, std::string& error) {
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
-    error = PackSystemError(m_partial);
+    error = PackSystemError(m_path);
     return false;
   }
   m_offset += bytes.size();
@@ -70,13 +71,13 @@ bool CPackStream::Finish(std::string& error) {
   std::FILE* file = m_file;
   m_file = nullptr;
   if (std::fclose(file) != 0) {
-    error = PackSystemError(m_partial);
-    unlink(m_partial.c_str());
+    error = PackSystemError(m_path);
+    PackRemove(m_partial);
     return false;
   }
-  if (std::rename(m_partial.c_str(), m_path.c_str()) != 0) {
+  if (PackRename(m_partial, m_path) != 0) {
     error = PackSystemError(m_path);
-    unlink(m_partial.c_str());
+    PackRemove(m_partial);
     return false;
   }
   return true;

@@ -3,8 +3,7 @@
 #include "tools/pack/PackCreate.h"
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackNames.h"
-
-#include <sys/stat.h>
+#include "tools/pack/PackPath.h"
 
 #include <cstdio>
 #include <fstream>
@@ -70,12 +69,12 @@ bool StampMember(ZipWriterMember& member, const std::string& source, const Table
   }
   int64_t modified = 0;
   if (!source.empty()) {
-    struct stat info;
-    if (stat(source.c_str(), &info) != 0) {
+    PackFileStatus info;
+    if (!PackStatus(source, info)) {
       error = PackSystemError(source);
       return false;
     }
-    modified = info.st_mtime;
+    modified = info.modified;
   }
   PackDosStamp(modified, member.dosDate, member.dosTime);
   if (!source.empty()) {
@@ -129,7 +128,7 @@ bool TableLine(const std::string& line, CZipWriter& writer, TableState& state, s
 
 bool PackAddTable(const std::string& tablePath, const std::string& sourceDir, CZipWriter& writer,
                   std::string& error) {
-  std::ifstream table(tablePath);
+  std::ifstream table(PackPath(tablePath));
   if (!table) {
     error = PackSystemError(tablePath);
     return false;

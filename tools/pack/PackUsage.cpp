@@ -9,7 +9,7 @@ resources: CEmbeddedZip reads an archive, CEncryptedEmbeddedFile deciphers one,
 CSealedEmbeddedFile opens a sealed one.
 
   create <out.zip> [--store|--deflate|--best] [--jobs <n>] [--base <dir>]
-         <files or folders>...
+         [--exclude <pattern>]... [--include <pattern>]... <files or folders>...
       Writes a ZIP archive of the files and folders (folders with everything
       in them).  Members are named relative to the base folder (default: the
       current folder) with '/' separators, sorted by name; folders are members
@@ -23,10 +23,17 @@ CSealedEmbeddedFile opens a sealed one.
       256 MiB of files in memory at a time (a larger file alone).  Symbolic
       links are followed, to folders as to files.  Names are written as
       UTF-8, marked as such when they are not plain ASCII.  The same files
-      give the same bytes, whatever the number of workers.  Refused: a path
-      outside the base, a link that points nowhere or leads back to a folder
-      that holds it, and a name that is not UTF-8 or holds a control
-      character, '\' or ':'.
+      give the same bytes, whatever the number of workers.  The archive
+      itself, and the file it is written under, are never packed.
+      --exclude leaves out the members whose names match the glob (a folder
+      with all it holds); --include takes only the files that match and the
+      folders that hold them.  Both may be repeated; '*' and '?' stay within
+      one part of a name, '**' crosses '/', [a-z] is a set, and a pattern
+      without '/' is matched against the last part at any depth ("*.o").
+      Refused: a path outside the base, a link that points nowhere or leads
+      back to a folder that holds it, and names that are not UTF-8 or hold a
+      control character, '\' or ':' (every one is listed; --exclude leaves
+      them out).
 
   create <out.zip> --table <members.txt> [--base <dir>]
       Writes the members listed in the table, in its order, their bytes read
@@ -79,6 +86,8 @@ CSealedEmbeddedFile opens a sealed one.
 Pass phrase options (the pass phrase never goes on a command line):
   --passphrase-file <file>   the file's content, less one line break at its end
   --passphrase-env <name>    the value of the environment variable <name>
+
+`man pandrel-pack` says more, with examples.
 
 Exit status: 0 done; 1 bad input (a missing or unreadable file, an archive
 that is not one, a member the engine refuses), with one line on stderr that

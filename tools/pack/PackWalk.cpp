@@ -2,8 +2,8 @@
 
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackNames.h"
-
-#include <sys/stat.h>
+#include "tools/pack/PackPath.h"
+#include "tools/pack/PackSelect.h"
 
 #include <filesystem>
 #include <system_error>
@@ -31,18 +31,22 @@ const Folder* Holding(const FolderChain& chain, const fs::path& identity) {
   return nullptr;
 }
 
-bool Walk(const fs::path& folder, FolderChain& chain, std::vector<std::string>& paths,
-          std::string& error) {
+bool Walk(const std::string& folder, FolderChain& chain, std::vector<std::string>& paths,
+          std::string& error, const CPackSelection* selection) {
   std::error_code failure;
-  fs::directory_iterator entries(folder, failure);
+  fs::directory_iterator entries(PackPath(folder), failure);
   for (; !failure && entries != fs::directory_iterator(); entries.increment(failure)) {
-    const std::string path = entries->path().string();
-    paths.push_back(path);
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    const std::string path = PackPathText(entries->path());
+    PackFileStatus status;
+    const bool reached = PackStatus(path, status);
+    if (selection != nullptr && selection->LeavesOut(path, reached && status.directory)) {
       continue;
     }
-    const fs::path identity = fs::canonical(path, failure);
+    paths.push_back(path);
+    if (!reached || !status.directory) {
+      continue;
+    }
+    const fs::path identity = fs::canonical(PackPath(path), failure);
     if (failure) {
       error = PackShownName(path) + ": " + failure.message();
       return false;
@@ -53,14 +57,14 @@ bool Walk(const fs::path& folder, FolderChain& chain, std::vector<std::string>& 
       return false;
     }
     chain.push_back({identity, path});
-    const bool walked = Walk(path, chain, paths, error);
+    const bool walked = Walk(path, chain, paths, error, selection);
     chain.pop_back();
     if (!walked) {
       return false;
     }
   }
   if (failure) {
-    error = PackShownName(folder.string()) + ": " + failure.message();
+    error = PackShownName(folder) + ": " + failure.message();
     return false;
   }
   return true;
@@ -68,19 +72,19 @@ bool Walk(const fs::path& folder, FolderChain& chain, std::vector<std::string>& 
 
 }  // namespace
 
-bool PackListFolder(const std::string& folder, std::vector<std::string>& paths,
-                    std::string& error) {
-  struct stat info;
-  if (stat(folder.c_str(), &info) != 0) {
+bool PackListFolder(const std::string& folder, std::vector<std::string>& paths, std::string& error,
+                    const CPackSelection* selection) {
+  PackFileStatus status;
+  if (!PackStatus(folder, status)) {
     error = PackSystemError(folder);
     return false;
   }
   std::error_code failure;
-  const fs::path identity = fs::canonical(folder, failure);
+  const fs::path identity = fs::canonical(PackPath(folder), failure);
   if (failure) {
     error = PackShownName(folder) + ": " + failure.message();
     return false;
   }
   FolderChain chain{{identity, folder}};
-  return Walk(folder, chain, paths, error);
+  return Walk(folder, chain, paths, error, selection);
 }
