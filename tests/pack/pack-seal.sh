@@ -19,7 +19,7 @@ make_site
 : >empty.bin
 
 expect_status 0 "$pack" --help
-for word in seal unseal --iterations; do
+for word in seal unseal --iterations --deterministic; do
   grep -q -- "$word" out || fail "--help does not mention $word"
 done
 expect_status 2 "$pack" seal only-one --passphrase-file right.txt
