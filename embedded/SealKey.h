@@ -66,10 +66,10 @@ class CSealKey {
  private:
   // One kept key and what it was derived for.
   struct KeptKey {
-    BYTE key[kSealKeySize];
-    BYTE salt[kSealSaltSize];
-    DWORD iterations;
-    DWORD lastUse;  // m_nUses when last found or kept; 0: an empty place
+    BYTE key[kSealKeySize];    // the key a tag proved
+    BYTE salt[kSealSaltSize];  // the salt it was derived with
+    DWORD iterations;          // and the count
+    DWORD lastUse;             // m_nUses when last found or kept; 0: an empty place
   };
 
   DWORD NextUse();
