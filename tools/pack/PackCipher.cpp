@@ -1,12 +1,14 @@
 #include "tools/pack/PackCipher.h"
 
 #include "embedded/Md5Digest.h"
+#include "embedded/SealCrypto.h"
 #include "embedded/XteaCipher.h"
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackSecret.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -87,9 +89,15 @@ bool PackCheckNewPassPhrase(const std::string& passPhrase, std::string& error) {
 }
 
 void PackMakeKey(const std::string& passPhrase, unsigned char key[16]) {
-  CMd5Digest digest;
-  digest.Update(passPhrase.data(), static_cast<int>(passPhrase.size()));
-  std::memcpy(key, digest.Final(), 16);
+  // The digest keeps the pass phrase's last block and the key in its own
+  // fields, and does not wipe them: it lives in storage of ours, wiped once
+  // the object has ended.
+  alignas(CMd5Digest) unsigned char storage[sizeof(CMd5Digest)];
+  CMd5Digest* digest = new (storage) CMd5Digest();
+  digest->Update(passPhrase.data(), static_cast<int>(passPhrase.size()));
+  std::memcpy(key, digest->Final(), 16);
+  digest->~CMd5Digest();
+  SealWipe(storage, sizeof(storage));
 }
 
 ZipBytes PackEncipher(const ZipBytes& plain, const unsigned char key[16]) {
