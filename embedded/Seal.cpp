@@ -91,10 +91,9 @@ BOOL SealSealDeterministic(CSealKey& key, DWORD iterations, const BYTE* plain, D
   BYTE nonce[kSealHmacSize];
   BYTE start[kSealHeaderSize];
   SealWriteHeader(header, start);
-  BOOL sealed =
-      SealHmacSha256(derived, kSealKeySize, Label(kNonceKeyLabel), DWORD(strlen(kNonceKeyLabel)),
-                     nullptr, 0, nonceKey) &&
-      SealHmacSha256(nonceKey, kSealHmacSize, start, kBeforeNonce, plain, length, nonce);
+  BOOL sealed = SealHmacSha256(derived, kSealKeySize, Label(kNonceKeyLabel),
+                               DWORD(strlen(kNonceKeyLabel)), nullptr, 0, nonceKey) &&
+                SealHmacSha256(nonceKey, kSealHmacSize, start, kBeforeNonce, plain, length, nonce);
   if (sealed) {
     memcpy(header.nonce, nonce, kSealNonceSize);
     sealed = SealUnder(derived, header, plain, out);

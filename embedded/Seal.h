@@ -7,12 +7,12 @@
 
 // Why a sealed resource did or did not open.
 enum SealStatus {
-  SEAL_OPENED,           // opened: the plain bytes are the file's content
-  SEAL_NOT_FOUND,        // no such resource (or a null name, type or pass phrase)
-  SEAL_NOT_SEALED,       // not a sealed resource, or one this version cannot read
-  SEAL_WRONG_KEY,        // a wrong pass phrase or altered bytes: GCM cannot tell which
-  SEAL_OUT_OF_MEMORY,    // the plain text (or the pass phrase's copy) could not be allocated
-  SEAL_PLATFORM_FAILED,  // the platform's cryptography could not run (its own memory, say)
+  SEAL_OPENED,             // opened: the plain bytes are the file's content
+  SEAL_NOT_FOUND,          // no such resource (or a null name, type or pass phrase)
+  SEAL_NOT_SEALED,         // not a sealed resource, or one this version cannot read
+  SEAL_WRONG_KEY,          // a wrong pass phrase or altered bytes: GCM cannot tell which
+  SEAL_OUT_OF_MEMORY,      // the plain text (or the pass phrase's copy) could not be allocated
+  SEAL_PLATFORM_FAILED,    // the platform's cryptography could not run (its own memory, say)
   SEAL_NEEDS_PASS_PHRASE,  // Open or AttachBuffer on a sealed view: it opens only under a key
 };
 

@@ -105,9 +105,8 @@ BOOL SealHmacSha256(const BYTE* key, DWORD keyLength, const BYTE* prefix, DWORD 
   EVP_MAC* hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
   EVP_MAC_CTX* context = hmac == nullptr ? nullptr : EVP_MAC_CTX_new(hmac);
   char digest[] = "SHA256";
-  const OSSL_PARAM params[] = {
-      OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-      OSSL_PARAM_construct_end()};
+  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                               OSSL_PARAM_construct_end()};
   size_t written = 0;
   const bool ok = context != nullptr && EVP_MAC_init(context, key, keyLength, params) == 1 &&
                   (prefixLength == 0 || EVP_MAC_update(context, prefix, prefixLength) == 1) &&

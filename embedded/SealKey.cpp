@@ -92,8 +92,7 @@ BOOL CSealKey::Derive(const BYTE* salt, DWORD saltLength, DWORD iterations, BYTE
                       DWORD outLength) const {
   if (out == nullptr) return FALSE;
   if (!HasPassPhrase() || salt == nullptr ||
-      !SealDeriveKey(m_pPassPhrase, m_nPassLength, salt, saltLength, iterations, out,
-                     outLength)) {
+      !SealDeriveKey(m_pPassPhrase, m_nPassLength, salt, saltLength, iterations, out, outLength)) {
     SealWipe(out, outLength);
     return FALSE;
   }

@@ -169,9 +169,8 @@ TEST(SealCryptoHmac, GivesThePublishedValuesForWholeAndSplitMessages) {
     for (size_t split = 0; split <= data.size(); split += 3) {
       SCOPED_TRACE(split);
       Bytes mac(kSealHmacSize, 0);
-      ASSERT_TRUE(SealHmacSha256(test.key.data(), DWORD(test.key.size()), data.data(),
-                                 DWORD(split), data.data() + split, DWORD(data.size() - split),
-                                 mac.data()));
+      ASSERT_TRUE(SealHmacSha256(test.key.data(), DWORD(test.key.size()), data.data(), DWORD(split),
+                                 data.data() + split, DWORD(data.size() - split), mac.data()));
       EXPECT_EQ(Hex(test.mac), mac);
     }
   }

@@ -506,8 +506,11 @@ TEST(SealSealDeterministic, GivesTheSameBytesForTheSameInputOnly) {
     std::string text;
   };
   const Input inputs[] = {
-      {kPhrase, "the notes"}, {kPhrase, "the notes."}, {kPhrase, ""},
-      {"another pass phrase", "the notes"}, {kPhrase, std::string("the\0notes", 9)},
+      {kPhrase, "the notes"},
+      {kPhrase, "the notes."},
+      {kPhrase, ""},
+      {"another pass phrase", "the notes"},
+      {kPhrase, std::string("the\0notes", 9)},
   };
   std::vector<Bytes> seals;
   for (const Input& input : inputs) {

@@ -81,8 +81,9 @@ bool PackCheckNewPassPhrase(const std::string& passPhrase, std::string& error) {
     return false;
   }
   if (passPhrase.find('\0') != std::string::npos) {
-    error = "the pass phrase holds a NUL byte; the library reads a pass phrase up to its first "
-            "NUL, so what is made under it could never be opened";
+    error =
+        "the pass phrase holds a NUL byte; the library reads a pass phrase up to its first "
+        "NUL, so what is made under it could never be opened";
     return false;
   }
   return true;

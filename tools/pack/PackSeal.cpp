@@ -40,8 +40,8 @@ int Prepare(const PackArgs& args, bool sealing, const std::set<std::string>& val
             CPackOptions& options, std::string& passPhrase, ZipBytes& in) {
   const char* name = sealing ? "seal" : "unseal";
   std::string error;
-  if (!options.Parse(args, valued, sealing ? std::set<std::string>{"--deterministic"}
-                                           : std::set<std::string>{},
+  if (!options.Parse(args, valued,
+                     sealing ? std::set<std::string>{"--deterministic"} : std::set<std::string>{},
                      error)) {
     return PackFail(error, 2);
   }
@@ -81,11 +81,10 @@ bool PackSealBytes(const ZipBytes& plain, const std::string& passPhrase, unsigne
   }
   sealed.assign(SealSealedSize(static_cast<DWORD>(plain.size())), 0);
   const DWORD length = static_cast<DWORD>(plain.size());
-  if (!(deterministic
-            ? SealSealDeterministic(key, static_cast<DWORD>(iterations), plain.data(), length,
-                                    sealed.data())
-            : SealSeal(key, salt, static_cast<DWORD>(iterations), plain.data(), length,
-                       sealed.data()))) {
+  if (!(deterministic ? SealSealDeterministic(key, static_cast<DWORD>(iterations), plain.data(),
+                                              length, sealed.data())
+                      : SealSeal(key, salt, static_cast<DWORD>(iterations), plain.data(), length,
+                                 sealed.data()))) {
     error = "the platform's cryptography failed";
     return false;
   }

@@ -11,8 +11,8 @@
 // the pass phrase (SealSealDeterministic: the same input, the same bytes).
 bool PackSealBytes(const ZipBytes& plain, const std::string& passPhrase, unsigned long iterations,
                    bool deterministic, ZipBytes& sealed, std::string& error);
-// Opens sealed bytes into `plain` (its old bytes wiped first); `error` says why they do not open ("wrong pass phrase
-// or altered", "not sealed", a header bound).
+// Opens sealed bytes into `plain` (its old bytes wiped first); `error` says why they do not open
+// ("wrong pass phrase or altered", "not sealed", a header bound).
 bool PackUnsealBytes(const ZipBytes& sealed, const std::string& passPhrase, ZipBytes& plain,
                      std::string& error);
 // TRUE when the bytes begin with the sealed format's magic.
