@@ -14,9 +14,10 @@
 #   unless DEPENDS names a file of that name (one the build makes).
 #   It may be called from any directory, for a target made in any directory.
 #
-# pandrel_add_archive(<target> <resource-name> [TYPE <type>] [STORE | BEST] [SEALED]
-#                     [BASE_DIRECTORY <dir>]
-#                     [PASSPHRASE_FILE <file> | PASSPHRASE_VARIABLE <cache-var>]
+# pandrel_add_archive(<target> <resource-name> [TYPE <type>] [STORE | BEST]
+#                     [SEALED [DETERMINISTIC]] [BASE_DIRECTORY <dir>]
+#                     [PASSPHRASE_FILE <file> | PASSPHRASE_ENV <variable>
+#                      | PASSPHRASE_VARIABLE <cache-var>]
 #                     FILES <path>... | DIRECTORY <dir> | MEMBER_TABLE <file>)
 #
 #   Packs the files (or a folder with all it holds, or the members a table
@@ -28,10 +29,14 @@
 #   BEST deflates them at the packer's smallest level (`--best`: slower, and
 #   not for MEMBER_TABLE, whose table names each member's method).  Relative paths are taken
 #   from the current source folder.  The pass phrase never reaches a command
-#   line: PASSPHRASE_VARIABLE's value is written to a file of the build tree
-#   (owner-only), and the packer reads that file.
+#   line: the packer reads PASSPHRASE_FILE, or PASSPHRASE_ENV's environment
+#   variable when the build runs (nothing is stored in the build tree);
+#   PASSPHRASE_VARIABLE's value is written to a file of the build tree
+#   (owner-only) for the packer, and stays in CMakeCache.txt, which others
+#   may read.  An empty pass phrase stops the configuration (or the build).
 #   SEALED seals the archive (`pandrel-pack seal`, for CSealedEmbeddedFile)
 #   instead of enciphering it with XTEA; it needs a pass phrase.
+#   DETERMINISTIC seals it reproducibly (`seal --deterministic`).
 #   The packer is PANDREL_PACK_EXECUTABLE when set, else the in-tree
 #   pandrel-pack, else the installed package's: its pandrel-pack, or for a
 #   Windows package in a cross build a native pandrel-pack of its version on
@@ -266,23 +271,56 @@ function(_pandrel_archive_inputs out_args out_depends)
   set(${out_depends} ${depends} PARENT_SCOPE)
 endfunction()
 
+# Stops the configuration on a pass phrase that would protect nothing: the
+# variable's value, the file's content less one line break (when the file
+# exists now; the packer checks one the build makes), the environment
+# variable's value when it is set now (the packer reads it at build time).
+function(_pandrel_check_passphrase where)
+  set(empty FALSE)
+  if(AA_PASSPHRASE_VARIABLE)
+    # One that is not set is _pandrel_passphrase_file's to report.
+    if(DEFINED ${AA_PASSPHRASE_VARIABLE} AND "${${AA_PASSPHRASE_VARIABLE}}" STREQUAL "")
+      set(empty TRUE)
+    endif()
+  elseif(AA_PASSPHRASE_ENV)
+    if(DEFINED ENV{${AA_PASSPHRASE_ENV}} AND "$ENV{${AA_PASSPHRASE_ENV}}" STREQUAL "")
+      set(empty TRUE)
+    endif()
+  elseif(AA_PASSPHRASE_FILE AND EXISTS ${AA_PASSPHRASE_FILE})
+    file(READ ${AA_PASSPHRASE_FILE} content HEX)
+    if(content MATCHES "^(0d)?(0a)?$")
+      set(empty TRUE)
+    elseif(content MATCHES "^(..)*00")
+      message(FATAL_ERROR "${where}: the pass phrase file ${AA_PASSPHRASE_FILE} holds a NUL "
+                          "byte; the library reads a pass phrase up to its first NUL, so the "
+                          "archive could never be opened")
+    endif()
+  endif()
+  if(empty)
+    message(FATAL_ERROR "${where}: the pass phrase is empty; an archive sealed or enciphered "
+                        "under it would be protected by nothing")
+  endif()
+endfunction()
+
 # The packer command that enciphers or seals the archive, and its output.
-function(_pandrel_cipher_command pack zip stem phrase out_file out_command)
+function(_pandrel_cipher_command pack zip stem phrase_args out_file out_command)
+  set(verb encrypt)
+  set(file ${stem}.enc)
   if(AA_SEALED)
     set(file ${stem}.sealed)
     set(verb seal)
-  else()
-    set(file ${stem}.enc)
-    set(verb encrypt)
+    if(AA_DETERMINISTIC)
+      list(APPEND phrase_args --deterministic)
+    endif()
   endif()
   set(${out_file} ${file} PARENT_SCOPE)
-  set(${out_command} ${pack} ${verb} ${zip} ${file} --passphrase-file ${phrase} PARENT_SCOPE)
+  set(${out_command} ${pack} ${verb} ${zip} ${file} ${phrase_args} PARENT_SCOPE)
 endfunction()
 
 function(pandrel_add_archive target resource)
-  cmake_parse_arguments(AA "STORE;SEALED;BEST"
-    "TYPE;BASE_DIRECTORY;PASSPHRASE_FILE;PASSPHRASE_VARIABLE;DIRECTORY;MEMBER_TABLE" "FILES"
-    ${ARGN})
+  cmake_parse_arguments(AA "STORE;SEALED;BEST;DETERMINISTIC"
+    "TYPE;BASE_DIRECTORY;PASSPHRASE_FILE;PASSPHRASE_ENV;PASSPHRASE_VARIABLE;DIRECTORY;MEMBER_TABLE"
+    "FILES" ${ARGN})
   set(sources 0)
   foreach(kind FILES DIRECTORY MEMBER_TABLE)
     if(AA_${kind})
@@ -293,9 +331,19 @@ function(pandrel_add_archive target resource)
     message(FATAL_ERROR "pandrel_add_archive(${target} ${resource}): give one of FILES, "
                         "DIRECTORY and MEMBER_TABLE")
   endif()
-  if(AA_PASSPHRASE_FILE AND AA_PASSPHRASE_VARIABLE)
+  set(phrases 0)
+  foreach(kind FILE ENV VARIABLE)
+    if(AA_PASSPHRASE_${kind})
+      math(EXPR phrases "${phrases} + 1")
+    endif()
+  endforeach()
+  if(phrases GREATER 1)
     message(FATAL_ERROR "pandrel_add_archive(${target} ${resource}): give one of "
-                        "PASSPHRASE_FILE and PASSPHRASE_VARIABLE")
+                        "PASSPHRASE_FILE, PASSPHRASE_ENV and PASSPHRASE_VARIABLE")
+  endif()
+  if(AA_DETERMINISTIC AND NOT AA_SEALED)
+    message(FATAL_ERROR "pandrel_add_archive(${target} ${resource}): DETERMINISTIC goes with "
+                        "SEALED")
   endif()
   if(AA_BEST AND (AA_STORE OR AA_MEMBER_TABLE))
     message(FATAL_ERROR "pandrel_add_archive(${target} ${resource}): BEST goes with FILES or "
@@ -314,19 +362,31 @@ function(pandrel_add_archive target resource)
   set(outputs ${zip})
   set(embedded ${zip})
   set(phrase "")
+  set(phrase_args "")
+  if(AA_PASSPHRASE_FILE)
+    get_filename_component(AA_PASSPHRASE_FILE ${AA_PASSPHRASE_FILE} ABSOLUTE)
+  endif()
+  if(phrases EQUAL 1)
+    _pandrel_check_passphrase("pandrel_add_archive(${target} ${resource})")
+  endif()
   if(AA_PASSPHRASE_VARIABLE)
     set(phrase ${dir}/${resource}.passphrase)
     _pandrel_passphrase_file(${AA_PASSPHRASE_VARIABLE} ${phrase})
+    set(phrase_args --passphrase-file ${phrase})
   elseif(AA_PASSPHRASE_FILE)
-    get_filename_component(phrase ${AA_PASSPHRASE_FILE} ABSOLUTE)
+    set(phrase ${AA_PASSPHRASE_FILE})
+    set(phrase_args --passphrase-file ${phrase})
+  elseif(AA_PASSPHRASE_ENV)
+    set(phrase_args --passphrase-env ${AA_PASSPHRASE_ENV})
   endif()
-  if(AA_SEALED AND NOT phrase)
+  if(AA_SEALED AND NOT phrase_args)
     message(FATAL_ERROR "pandrel_add_archive(${target} ${resource}): SEALED needs "
-                        "PASSPHRASE_FILE or PASSPHRASE_VARIABLE")
+                        "PASSPHRASE_FILE, PASSPHRASE_ENV or PASSPHRASE_VARIABLE")
   endif()
-  if(phrase)
+  if(phrase_args)
     # The packer command may be a runner and the packer: one argument.
-    _pandrel_cipher_command("${pack}" ${zip} ${dir}/${resource} ${phrase} embedded cipher_command)
+    _pandrel_cipher_command("${pack}" ${zip} ${dir}/${resource} "${phrase_args}" embedded
+                            cipher_command)
     list(APPEND commands COMMAND ${cipher_command})
     list(APPEND outputs ${embedded})
   endif()

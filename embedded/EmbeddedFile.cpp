@@ -1,6 +1,7 @@
 #include "embedded/EmbeddedFile.h"
 
 #include "embedded/ResourceBytes.h"
+#include "embedded/SealCrypto.h"
 
 #include <climits>
 #include <cstdlib>
@@ -29,6 +30,10 @@ void CEmbeddedFile::Close() {
   m_pBuffer = nullptr;
   m_nLength = 0;
   m_nPosition = 0;
+}
+
+void CEmbeddedFile::WipeOwnedBuffer(size_t length) {
+  if (m_pBuffer != nullptr && !m_bNotOwned) SealWipe(m_pBuffer, length);
 }
 
 BYTE* CEmbeddedFile::DetachBuffer() {

@@ -11,6 +11,8 @@
 
 #include "platform/Win32.h"
 
+#include <cstddef>
+
 // A resource, or caller's bytes, read like a small file: a buffer, its
 // length and a read position.  Every call is safe on a closed object.
 class CEmbeddedFile {
@@ -61,6 +63,12 @@ class CEmbeddedFile {
   int GetPosition() const { return m_nPosition; }
 
  protected:
+  // Overwrites the first `length` bytes of the buffer with zeros, in a way
+  // the optimiser keeps, when the object owns it (a caller's or a detached
+  // buffer is left alone).  The views of secret bytes call it from Close,
+  // before the buffer is released.
+  void WipeOwnedBuffer(size_t length);
+
   // The content; null when closed.
   BYTE* m_pBuffer;
   // Its length.

@@ -8,11 +8,21 @@ namespace {
 // Zero bytes kept behind the deciphered blocks.
 const size_t kZeroTail = 16;
 
+// The deciphered bytes a buffer of `length` may hold: whole blocks, within
+// the zero tail that every buffer has behind its content.
+size_t WipedLength(int length) { return (size_t(length) + 7) / 8 * 8; }
+
 }  // namespace
 
 CEncryptedEmbeddedFile::CEncryptedEmbeddedFile() {}
 
-CEncryptedEmbeddedFile::~CEncryptedEmbeddedFile() { CEmbeddedFile::Close(); }
+CEncryptedEmbeddedFile::~CEncryptedEmbeddedFile() { CEncryptedEmbeddedFile::Close(); }
+
+void CEncryptedEmbeddedFile::Close() {
+  // Deciphered bytes must not outlive the object's use of them in the heap.
+  WipeOwnedBuffer(WipedLength(m_nLength));
+  CEmbeddedFile::Close();
+}
 
 BOOL CEncryptedEmbeddedFile::DecryptBuffer(const BYTE* source, int length, const BYTE* key) {
   if (!m_bOpen || source == nullptr || length <= 0 || key == nullptr) return FALSE;
@@ -36,6 +46,7 @@ BOOL CEncryptedEmbeddedFile::DecryptBuffer(const BYTE* source, int length, const
   }
   memset(plain + padded, 0, kZeroTail);
 
+  WipeOwnedBuffer(WipedLength(m_nLength));
   if (m_pBuffer != nullptr && !m_bNotOwned) delete[] m_pBuffer;
   m_pBuffer = plain;
   m_bNotOwned = FALSE;

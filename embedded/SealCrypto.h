@@ -1,5 +1,5 @@
-// The platform's own cryptography behind sealed resources: PBKDF2-HMAC-SHA256
-// and AES-256-GCM, random bytes and a wipe the compiler may not drop.  One
+// The platform's own cryptography behind sealed resources: PBKDF2-HMAC-SHA256,
+// HMAC-SHA256 and AES-256-GCM, random bytes and a wipe the compiler may not drop.  One
 // interface, two sources: SealCryptoCng.cpp (Windows CNG, bcrypt.dll) and
 // SealCryptoOpenSsl.cpp (OpenSSL's libcrypto elsewhere); CMake picks one.
 // Nothing here is a cipher of our own.
@@ -39,6 +39,16 @@ enum SealDecryptResult {
 SealDecryptResult SealDecrypt(const BYTE* key, const BYTE* nonce, const BYTE* associated,
                               DWORD associatedLength, const BYTE* cipher, DWORD length,
                               const BYTE* tag, BYTE* plain);
+
+// Bytes of an HMAC-SHA256 value.
+const DWORD kSealHmacSize = 32;
+
+// HMAC-SHA256 under the `keyLength` bytes of `key` (at least 1) of the
+// `prefixLength` bytes of `prefix` followed by the `length` bytes of `data`
+// (either may be null when its length is 0), into `mac` (kSealHmacSize
+// bytes).  FALSE when the platform refuses.
+BOOL SealHmacSha256(const BYTE* key, DWORD keyLength, const BYTE* prefix, DWORD prefixLength,
+                    const BYTE* data, DWORD length, BYTE* mac);
 
 // `length` bytes from the platform's random generator.
 BOOL SealRandom(BYTE* bytes, DWORD length);

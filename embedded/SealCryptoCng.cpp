@@ -129,6 +129,24 @@ SealDecryptResult SealDecrypt(const BYTE* key, const BYTE* nonce, const BYTE* as
   return result;
 }
 
+BOOL SealHmacSha256(const BYTE* key, DWORD keyLength, const BYTE* prefix, DWORD prefixLength,
+                    const BYTE* data, DWORD length, BYTE* mac) {
+  if (key == nullptr || keyLength == 0) return FALSE;
+  CProvider hmac(BCRYPT_SHA256_ALGORITHM, BCRYPT_ALG_HANDLE_HMAC_FLAG);
+  if (hmac.Handle() == nullptr) return FALSE;
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  if (!Succeeded(BCryptCreateHash(hmac.Handle(), &hash, nullptr, 0, const_cast<PUCHAR>(key),
+                                  keyLength, 0)))
+    return FALSE;
+  const bool ok =
+      (prefixLength == 0 ||
+       Succeeded(BCryptHashData(hash, const_cast<PUCHAR>(prefix), prefixLength, 0))) &&
+      (length == 0 || Succeeded(BCryptHashData(hash, const_cast<PUCHAR>(data), length, 0))) &&
+      Succeeded(BCryptFinishHash(hash, mac, kSealHmacSize, 0));
+  BCryptDestroyHash(hash);
+  return ok ? TRUE : FALSE;
+}
+
 BOOL SealRandom(BYTE* bytes, DWORD length) {
   return Succeeded(BCryptGenRandom(nullptr, bytes, length, BCRYPT_USE_SYSTEM_PREFERRED_RNG))
              ? TRUE

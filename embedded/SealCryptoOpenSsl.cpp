@@ -4,6 +4,8 @@
 #include <climits>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/core_names.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 
 namespace {
@@ -95,6 +97,25 @@ SealDecryptResult SealDecrypt(const BYTE* key, const BYTE* nonce, const BYTE* as
   // Unauthenticated plain text must not outlive a failed check.
   if (result != SEAL_DECRYPT_OK && length > 0) SealWipe(plain, length);
   return result;
+}
+
+BOOL SealHmacSha256(const BYTE* key, DWORD keyLength, const BYTE* prefix, DWORD prefixLength,
+                    const BYTE* data, DWORD length, BYTE* mac) {
+  if (key == nullptr || keyLength == 0) return FALSE;
+  EVP_MAC* hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  EVP_MAC_CTX* context = hmac == nullptr ? nullptr : EVP_MAC_CTX_new(hmac);
+  char digest[] = "SHA256";
+  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                               OSSL_PARAM_construct_end()};
+  size_t written = 0;
+  const bool ok = context != nullptr && EVP_MAC_init(context, key, keyLength, params) == 1 &&
+                  (prefixLength == 0 || EVP_MAC_update(context, prefix, prefixLength) == 1) &&
+                  (length == 0 || EVP_MAC_update(context, data, length) == 1) &&
+                  EVP_MAC_final(context, mac, &written, kSealHmacSize) == 1 &&
+                  written == kSealHmacSize;
+  EVP_MAC_CTX_free(context);
+  EVP_MAC_free(hmac);
+  return ok ? TRUE : FALSE;
 }
 
 BOOL SealRandom(BYTE* bytes, DWORD length) {

@@ -4,15 +4,15 @@
 #include <new>
 
 CSealKey::CSealKey()
-    : m_pPassPhrase(nullptr),
-      m_nPassLength(0),
-      m_key(),
-      m_salt(),
-      m_nIterations(0),
-      m_bDerived(FALSE),
-      m_nDerivations(0) {}
+    : m_pPassPhrase(nullptr), m_nPassLength(0), m_kept(), m_nUses(0), m_nDerivations(0) {}
 
 CSealKey::~CSealKey() { Clear(); }
+
+void CSealKey::WipeKept() {
+  std::lock_guard<std::mutex> hold(m_lock);
+  SealWipe(m_kept, sizeof(m_kept));
+  m_nUses = 0;
+}
 
 void CSealKey::Clear() {
   if (m_pPassPhrase != nullptr) {
@@ -21,8 +21,7 @@ void CSealKey::Clear() {
   }
   m_pPassPhrase = nullptr;
   m_nPassLength = 0;
-  SealWipe(m_key, sizeof(m_key));
-  m_bDerived = FALSE;
+  WipeKept();
 }
 
 BOOL CSealKey::SetPassPhrase(const BYTE* bytes, DWORD length) {
@@ -45,19 +44,74 @@ BOOL CSealKey::SetPassPhraseText(LPCSTR text) {
   return SetPassPhrase(reinterpret_cast<const BYTE*>(text), DWORD(strlen(text)));
 }
 
-const BYTE* CSealKey::KeyFor(const BYTE* salt, DWORD iterations) {
-  if (!HasPassPhrase() || salt == nullptr) return nullptr;
-  if (m_bDerived && iterations == m_nIterations && memcmp(salt, m_salt, kSealSaltSize) == 0)
-    return m_key;
-  m_bDerived = FALSE;
-  ++m_nDerivations;
-  if (!SealDeriveKey(m_pPassPhrase, m_nPassLength, salt, kSealSaltSize, iterations, m_key,
-                     kSealKeySize)) {
-    SealWipe(m_key, sizeof(m_key));
-    return nullptr;
+DWORD CSealKey::GetDerivationCount() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_nDerivations;
+}
+
+// Called with the lock held.  0 marks an empty place, so the count skips it
+// when it wraps.
+DWORD CSealKey::NextUse() {
+  if (++m_nUses == 0) ++m_nUses;
+  return m_nUses;
+}
+
+// Called with the lock held.
+CSealKey::KeptKey* CSealKey::FindKept(const BYTE* salt, DWORD iterations) {
+  for (KeptKey& kept : m_kept) {
+    if (kept.lastUse != 0 && kept.iterations == iterations &&
+        memcmp(kept.salt, salt, kSealSaltSize) == 0)
+      return &kept;
   }
-  memcpy(m_salt, salt, kSealSaltSize);
-  m_nIterations = iterations;
-  m_bDerived = TRUE;
-  return m_key;
+  return nullptr;
+}
+
+BOOL CSealKey::KeyFor(const BYTE* salt, DWORD iterations, BYTE* key, BOOL* kept) {
+  if (kept != nullptr) *kept = FALSE;
+  if (key == nullptr) return FALSE;
+  if (!HasPassPhrase() || salt == nullptr) {
+    SealWipe(key, kSealKeySize);
+    return FALSE;
+  }
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (KeptKey* found = FindKept(salt, iterations)) {
+      memcpy(key, found->key, kSealKeySize);
+      found->lastUse = NextUse();
+      if (kept != nullptr) *kept = TRUE;
+      return TRUE;
+    }
+    ++m_nDerivations;
+  }
+  // The slow part runs unlocked, into the caller's buffer: no other thread
+  // ever sees a key half written.
+  return Derive(salt, kSealSaltSize, iterations, key, kSealKeySize);
+}
+
+BOOL CSealKey::Derive(const BYTE* salt, DWORD saltLength, DWORD iterations, BYTE* out,
+                      DWORD outLength) const {
+  if (out == nullptr) return FALSE;
+  if (!HasPassPhrase() || salt == nullptr ||
+      !SealDeriveKey(m_pPassPhrase, m_nPassLength, salt, saltLength, iterations, out, outLength)) {
+    SealWipe(out, outLength);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CSealKey::Remember(const BYTE* salt, DWORD iterations, const BYTE* key) {
+  if (!HasPassPhrase() || salt == nullptr || key == nullptr) return;
+  std::lock_guard<std::mutex> hold(m_lock);
+  KeptKey* place = FindKept(salt, iterations);
+  if (place == nullptr) {
+    // An empty place, else the one used longest ago.
+    place = &m_kept[0];
+    for (KeptKey& kept : m_kept) {
+      if (kept.lastUse < place->lastUse) place = &kept;
+    }
+  }
+  memcpy(place->key, key, kSealKeySize);
+  memcpy(place->salt, salt, kSealSaltSize);
+  place->iterations = iterations;
+  place->lastUse = NextUse();
 }

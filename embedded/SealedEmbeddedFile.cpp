@@ -8,7 +8,24 @@
 CSealedEmbeddedFile::CSealedEmbeddedFile()
     : m_eStatus(SEAL_NOT_FOUND), m_eHeaderCheck(SEAL_HEADER_NO_MAGIC) {}
 
-CSealedEmbeddedFile::~CSealedEmbeddedFile() { CEmbeddedFile::Close(); }
+CSealedEmbeddedFile::~CSealedEmbeddedFile() { CSealedEmbeddedFile::Close(); }
+
+void CSealedEmbeddedFile::Close() {
+  WipeOwnedBuffer(size_t(m_nLength));
+  CEmbeddedFile::Close();
+  m_eStatus = SEAL_NOT_FOUND;
+  m_eHeaderCheck = SEAL_HEADER_NO_MAGIC;
+}
+
+BOOL CSealedEmbeddedFile::Open(HMODULE, LPCSTR, LPCSTR) {
+  Close();
+  return Fail(SEAL_NEEDS_PASS_PHRASE);
+}
+
+void CSealedEmbeddedFile::AttachBuffer(BYTE*, int) {
+  Close();
+  Fail(SEAL_NEEDS_PASS_PHRASE);
+}
 
 BOOL CSealedEmbeddedFile::Fail(SealStatus status) {
   m_eStatus = status;

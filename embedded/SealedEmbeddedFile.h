@@ -12,13 +12,27 @@
 #include "embedded/SealKey.h"
 
 // A sealed resource opened under a pass phrase into an embedded file's
-// buffer; closed after any failure, with the reason in GetStatus.
+// buffer; closed after any failure, with the reason in GetStatus.  The
+// entry points that would read bytes unsealed (Open, AttachBuffer) refuse.
+// One object is for one thread; the key object it opens under may be shared.
 class CSealedEmbeddedFile : public CEmbeddedFile {
  public:
   // A closed object; GetStatus is SEAL_NOT_FOUND until an open.
   CSealedEmbeddedFile();
-  // Performs the base Close.
+  // Performs this class's Close.
   ~CSealedEmbeddedFile() override;
+
+  // Wipes the plain text it owns (not one handed out by DetachBuffer) and
+  // releases it; GetStatus is SEAL_NOT_FOUND and GetHeaderCheck
+  // SEAL_HEADER_NO_MAGIC again, as before any open.
+  void Close() override;
+  // Refused: a sealed view opens only under a pass phrase.  Always FALSE,
+  // the object closed and GetStatus SEAL_NEEDS_PASS_PHRASE.
+  BOOL Open(HMODULE module, LPCSTR name, LPCSTR type) override;
+  // Refused likewise: the object is closed, reads nothing of `bytes` and
+  // GetStatus is SEAL_NEEDS_PASS_PHRASE.  OpenSealedBytes opens bytes the
+  // caller holds.
+  void AttachBuffer(BYTE* bytes, int length) override;
 
   // Finds resource `name` of type `type` of `module` (null: the program
   // itself), derives the key from `passPhrase` and opens the seal.  FALSE

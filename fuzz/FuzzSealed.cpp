@@ -43,8 +43,8 @@ CSealKey& Key(bool seedPhrase) {
 // deterministic, so the cipher text and tag must be the input's.
 void CheckResealsTheSame(CSealKey& key, const SealHeader& header, const BYTE* sealed, DWORD size,
                          const std::vector<BYTE>& plain) {
-  const BYTE* derived = key.KeyFor(header.salt, header.iterations);
-  Check(derived != nullptr);
+  BYTE derived[kSealKeySize];
+  Check(key.KeyFor(header.salt, header.iterations, derived) != FALSE);
   std::vector<BYTE> cipher(plain.size() + 1), tag(kSealTagSize);
   Check(SealEncrypt(derived, header.nonce, sealed, kSealHeaderSize, plain.data(),
                     DWORD(plain.size()), cipher.data(), tag.data()));

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the shipped program and its package twice, in two folders of
 # different names and at different times, and compares the SHA-256 of the
-# two program files and of the two packages.  Only the program and the
+# two program files and of the two packages, and of the sealed resource the
+# program carries (sealed with DETERMINISTIC).  Only the program and the
 # package are built (no tests).  For the sdk preset: the SDK packages, the
 # Linux tarball and the two Windows zips compared (the .deb is made by
 # dpkg's rules, and left out).
@@ -39,7 +40,7 @@ build_once() {
 compared() {
   case "$1" in
     sdk*) echo "packages/*.tar.gz packages/*-win32.zip packages/*-win64.zip" ;;
-    *) echo "app/PandrelPt3.exe packages/*.zip" ;;
+    *) echo "app/pandrel_archives/PandrelPt3/IDU_SEALED.sealed app/PandrelPt3.exe packages/*.zip" ;;
   esac
 }
 

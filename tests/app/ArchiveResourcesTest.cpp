@@ -1,12 +1,14 @@
 // The archives made at build time: "IDU_ZIP" holds the eleven demo members
 // of resources/archive/members.txt exactly as a Windows zip tool stores them, and "IDU_ENC"
-// deciphers under the default pass phrase's digest to "IDU_ZIP" plus zero padding.
+// deciphers under the default pass phrase's digest to "IDU_ZIP" plus zero padding;
+// "IDU_SEALED", sealed deterministically, opens under it to "IDU_ZIP".
 #include "app/DefaultPassPhrase.h"
 #include "embedded/EmbeddedFile.h"
 #include "embedded/EmbeddedTextFile.h"
 #include "embedded/EmbeddedZip.h"
 #include "embedded/EncryptedEmbeddedFile.h"
 #include "embedded/Md5Digest.h"
+#include "embedded/SealedEmbeddedFile.h"
 
 #include "tools/fixtures/DemoArchive.h"
 
@@ -144,6 +146,29 @@ TEST(EncryptedArchiveResource, AnotherPassPhraseGivesNoArchive) {
   EXPECT_EQ(-1, zip.GetMemberCount());
   zip.Close();
   delete[] buffer;
+}
+
+// Sealed reproducibly under the program's default pass phrase (its first
+// 198 bytes, as for IDU_ENC): it opens to the plain archive, and sealing the
+// plain archive again deterministically gives the resource's very bytes.
+TEST_F(ArchiveResources, TheSealedArchiveOpensAndSealsTheSameAgain) {
+  const std::string phrase = std::string(PANDREL_DEFAULT_PASSPHRASE).substr(0, 198);
+  const Bytes sealed = ResourceBytes("IDU_SEALED");
+  CSealKey key;
+  ASSERT_TRUE(key.SetPassPhraseText(phrase.c_str()));
+  CSealedEmbeddedFile file;
+  ASSERT_TRUE(file.OpenWithKey(NULL, "IDU_SEALED", "BINARY", key))
+      << SealStatusText(file.GetStatus());
+  Bytes plain(static_cast<size_t>(file.GetLength()));
+  file.Read(plain.data(), file.GetLength());
+  EXPECT_EQ(m_zip, plain);
+
+  SealHeader header;
+  ASSERT_EQ(SEAL_HEADER_OK, SealReadHeader(sealed.data(), DWORD(sealed.size()), &header));
+  Bytes again(SealSealedSize(DWORD(m_zip.size())));
+  ASSERT_TRUE(SealSealDeterministic(key, header.iterations, m_zip.data(), DWORD(m_zip.size()),
+                                    again.data()));
+  EXPECT_EQ(sealed, again);
 }
 
 }  // namespace

@@ -129,10 +129,18 @@ TEST_F(ProgramResources, HoldsItsResourcesAllInUsEnglish) {
   ResourceWalk walk;
   EnumResourceTypesW(s_module, VisitType, reinterpret_cast<LONG_PTR>(&walk));
   std::sort(walk.found.begin(), walk.found.end());
-  std::vector<std::string> expected = {
-      "3/1/1033",     "4/129/1033",          "5/100/1033",         "5/102/1033",
-      "6/7/1033",     "14/128/1033",         "16/1/1033",          "24/1/1033",
-      "240/102/1033", "BINARY/IDU_ENC/1033", "BINARY/IDU_ZIP/1033"};
+  std::vector<std::string> expected = {"3/1/1033",
+                                       "4/129/1033",
+                                       "5/100/1033",
+                                       "5/102/1033",
+                                       "6/7/1033",
+                                       "14/128/1033",
+                                       "16/1/1033",
+                                       "24/1/1033",
+                                       "240/102/1033",
+                                       "BINARY/IDU_ENC/1033",
+                                       "BINARY/IDU_SEALED/1033",
+                                       "BINARY/IDU_ZIP/1033"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(expected, walk.found);
 }

@@ -1,5 +1,5 @@
 // The platform cryptography wrappers against published vectors: PBKDF2-HMAC-
-// SHA256 from RFC 7914 section 11, AES-256-GCM from the test cases that
+// SHA256 from RFC 7914 section 11, HMAC-SHA256 from RFC 4231, AES-256-GCM from the test cases that
 // McGrew and Viega published with GCM (cases 13 to 16, the 256-bit key).
 // The same table runs over CNG on Windows and libcrypto on Linux.
 #include "embedded/SealCrypto.h"
@@ -143,6 +143,39 @@ TEST(SealCryptoGcm, AnyChangeIsAMismatchAndWipesThePlainText) {
       EXPECT_EQ(Bytes(plain.size(), 0), plain);
     }
   }
+}
+
+struct HmacCase {
+  Bytes key;
+  const char* data;
+  const char* mac;
+};
+
+// RFC 4231 cases 1, 2 and 6 (a key longer than SHA-256's block).  Each is
+// also given as two parts, split at every third byte: the prefix and the
+// data are one message.
+TEST(SealCryptoHmac, GivesThePublishedValuesForWholeAndSplitMessages) {
+  const HmacCase cases[] = {
+      {Bytes(20, 0x0b), "Hi There",
+       "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+      {Text("Jefe"), "what do ya want for nothing?",
+       "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+      {Bytes(131, 0xaa), "Test Using Larger Than Block-Size Key - Hash Key First",
+       "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+  };
+  for (const HmacCase& test : cases) {
+    SCOPED_TRACE(test.data);
+    const Bytes data = Text(test.data);
+    for (size_t split = 0; split <= data.size(); split += 3) {
+      SCOPED_TRACE(split);
+      Bytes mac(kSealHmacSize, 0);
+      ASSERT_TRUE(SealHmacSha256(test.key.data(), DWORD(test.key.size()), data.data(), DWORD(split),
+                                 data.data() + split, DWORD(data.size() - split), mac.data()));
+      EXPECT_EQ(Hex(test.mac), mac);
+    }
+  }
+  BYTE mac[kSealHmacSize];
+  EXPECT_FALSE(SealHmacSha256(nullptr, 0, nullptr, 0, nullptr, 0, mac));
 }
 
 TEST(SealCryptoRandom, FillsDifferentBytesEachCall) {

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -331,6 +333,224 @@ TEST(SealSeal, RefusesCountsTheFormatRefuses) {
     EXPECT_FALSE(SealSeal(key, salt, iterations, plain, 1, out));
   }
   EXPECT_EQ(0u, key.GetDerivationCount());
+}
+
+// Seals each text under a salt of its own (its index in every byte).
+std::vector<Bytes> SealEach(const std::vector<std::string>& texts) {
+  CSealKey sealer;
+  EXPECT_TRUE(sealer.SetPassPhraseText(kPhrase));
+  std::vector<Bytes> sealed;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    BYTE salt[kSealSaltSize];
+    memset(salt, int(i + 1), sizeof(salt));
+    Bytes out(SealSealedSize(DWORD(texts[i].size())), 0);
+    EXPECT_TRUE(SealSeal(sealer, salt, kFixtureIterations,
+                         reinterpret_cast<const BYTE*>(texts[i].data()), DWORD(texts[i].size()),
+                         out.data()));
+    sealed.push_back(out);
+  }
+  return sealed;
+}
+
+bool Opens(const Bytes& sealed, CSealKey& key) {
+  CSealedEmbeddedFile file;
+  return file.OpenSealedBytes(sealed.data(), DWORD(sealed.size()), key) != FALSE;
+}
+
+// The key keeps the last few salts' keys, the one used longest ago giving
+// way: A, B, A derives twice, and a fifth salt pushes out the stalest.
+TEST(SealKey, KeepsTheKeysOfTheLastFewSalts) {
+  ASSERT_EQ(4, CSealKey::kKeptKeys);
+  const std::vector<Bytes> sealed = SealEach({"zero", "one", "two", "three", "four"});
+  CSealKey key;
+  ASSERT_TRUE(key.SetPassPhraseText(kPhrase));
+  struct Step {
+    size_t resource;
+    DWORD derivations;  // after opening it
+  };
+  const Step steps[] = {
+      {0, 1}, {1, 2}, {0, 2},          // A, B, A
+      {2, 3}, {3, 4}, {0, 4}, {3, 4},  // four kept: 0, 1, 2, 3
+      {4, 5},                          // pushes out 1, the stalest
+      {0, 5}, {2, 5}, {3, 5}, {4, 5},  // still kept
+      {1, 6},                          // derived again
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE("resource " + std::to_string(step.resource));
+    EXPECT_TRUE(Opens(sealed[step.resource], key));
+    EXPECT_EQ(step.derivations, key.GetDerivationCount());
+  }
+}
+
+// A key is kept only once a tag has proved it: a failed open, under a
+// wrong pass phrase or over altered bytes, leaves nothing for the next.
+TEST(SealKey, AFailedOpenKeepsNoKey) {
+  const Bytes sealed = Resource("SEALTEXT");
+  Bytes altered = sealed;
+  altered[kSealHeaderSize] ^= 0x01;
+
+  CSealKey wrong;
+  ASSERT_TRUE(wrong.SetPassPhraseText("not the pass phrase"));
+  EXPECT_FALSE(Opens(sealed, wrong));
+  EXPECT_FALSE(Opens(sealed, wrong));
+  EXPECT_EQ(2u, wrong.GetDerivationCount());
+
+  CSealKey key;
+  ASSERT_TRUE(key.SetPassPhraseText(kPhrase));
+  EXPECT_FALSE(Opens(altered, key));
+  EXPECT_TRUE(Opens(sealed, key));
+  EXPECT_EQ(2u, key.GetDerivationCount());
+  // Now proved: altered bytes under the same salt fail without deriving,
+  // and leave the proved key kept.
+  EXPECT_FALSE(Opens(altered, key));
+  EXPECT_TRUE(Opens(sealed, key));
+  EXPECT_EQ(2u, key.GetDerivationCount());
+
+  BYTE out[kSealKeySize];
+  CSealKey none;
+  EXPECT_FALSE(none.KeyFor(sealed.data() + 16, kFixtureIterations, out));
+  EXPECT_FALSE(key.KeyFor(nullptr, kFixtureIterations, out));
+}
+
+// Two threads share one key object over two resources with different
+// salts, each opening both in turn: every open succeeds with the right
+// bytes, and each salt is derived at most once per thread.
+TEST(SealKeyThreads, OneKeyOpensTwoSaltsFromTwoThreads) {
+  const Bytes sealed[2] = {Resource("SEALTEXT"), Resource("SEALZIP")};
+  const Bytes plain[2] = {Resource("SEALPLAIN"), Resource("DEMOZIP")};
+  ASSERT_NE(Bytes(sealed[0].begin() + 16, sealed[0].begin() + 32),
+            Bytes(sealed[1].begin() + 16, sealed[1].begin() + 32));
+  CSealKey key;
+  ASSERT_TRUE(key.SetPassPhraseText(kPhrase));
+  std::atomic<int> failures(0);
+  auto work = [&](size_t first) {
+    for (size_t i = 0; i < 40; ++i) {
+      const size_t which = (first + i) % 2;
+      CSealedEmbeddedFile file;
+      if (!file.OpenSealedBytes(sealed[which].data(), DWORD(sealed[which].size()), key) ||
+          Content(file) != plain[which])
+        ++failures;
+    }
+  };
+  std::thread one(work, 0), two(work, 1);
+  one.join();
+  two.join();
+  EXPECT_EQ(0, failures.load());
+  EXPECT_GE(key.GetDerivationCount(), 2u);
+  EXPECT_LE(key.GetDerivationCount(), 4u);
+  // Afterwards both keys are kept and right.
+  const DWORD before = key.GetDerivationCount();
+  for (const Bytes& bytes : sealed) EXPECT_TRUE(Opens(bytes, key));
+  EXPECT_EQ(before, key.GetDerivationCount());
+}
+
+// The entry points a sealed view inherits that would read bytes unsealed
+// refuse, through the base class too, and say why.
+TEST_F(SealedEmbeddedFile, RefusesToOpenOrAttachUnsealed) {
+  CSealedEmbeddedFile file;
+  CEmbeddedFile& base = file;
+  ASSERT_TRUE(file.OpenWithKey(NULL, "SEALTEXT", "BINARY", m_key));
+  EXPECT_FALSE(base.Open(NULL, "SEALTEXT", "BINARY"));
+  ExpectClosed(file, SEAL_NEEDS_PASS_PHRASE);
+
+  ASSERT_TRUE(file.OpenWithKey(NULL, "SEALTEXT", "BINARY", m_key));
+  base.AttachBuffer(m_sealed.data(), int(m_sealed.size()));
+  ExpectClosed(file, SEAL_NEEDS_PASS_PHRASE);
+  CSealedEmbeddedFile fresh;
+  fresh.AttachBuffer(m_sealed.data(), int(m_sealed.size()));
+  ExpectClosed(fresh, SEAL_NEEDS_PASS_PHRASE);
+  EXPECT_STREQ("a sealed view opens only under a pass phrase",
+               SealStatusText(SEAL_NEEDS_PASS_PHRASE));
+}
+
+TEST_F(SealedEmbeddedFile, CloseForgetsTheLastOpen) {
+  CSealedEmbeddedFile file;
+  ASSERT_TRUE(file.OpenWithKey(NULL, "SEALTEXT", "BINARY", m_key));
+  ASSERT_EQ(SEAL_HEADER_OK, file.GetHeaderCheck());
+  file.Close();
+  ExpectClosed(file, SEAL_NOT_FOUND);
+  EXPECT_EQ(SEAL_HEADER_NO_MAGIC, file.GetHeaderCheck());
+}
+
+// The wipe Close runs before it releases the plain text: it zeros the
+// bytes the object owns, and leaves a buffer handed out alone.
+class CWipeProbe : public CSealedEmbeddedFile {
+ public:
+  void Wipe() { WipeOwnedBuffer(size_t(m_nLength)); }
+  const BYTE* Plain() const { return m_pBuffer; }
+};
+
+TEST_F(SealedEmbeddedFile, TheWipeZerosOnlyAnOwnedPlainText) {
+  CWipeProbe file;
+  ASSERT_TRUE(file.OpenWithKey(NULL, "SEALTEXT", "BINARY", m_key));
+  const size_t length = size_t(file.GetLength());
+  ASSERT_EQ(m_plain, Bytes(file.Plain(), file.Plain() + length));
+  file.Wipe();
+  EXPECT_EQ(Bytes(length, 0), Bytes(file.Plain(), file.Plain() + length));
+
+  ASSERT_TRUE(file.OpenWithKey(NULL, "SEALTEXT", "BINARY", m_key));
+  BYTE* mine = file.DetachBuffer();
+  file.Wipe();
+  EXPECT_EQ(m_plain, Bytes(mine, mine + length));
+  file.Close();
+  EXPECT_EQ(m_plain, Bytes(mine, mine + length));
+  delete[] mine;
+}
+
+// Deterministic sealing: the same plain text and pass phrase give the same
+// bytes, which open; other plain texts or pass phrases give other salts
+// and nonces.
+TEST(SealSealDeterministic, GivesTheSameBytesForTheSameInputOnly) {
+  struct Input {
+    const char* phrase;
+    std::string text;
+  };
+  const Input inputs[] = {
+      {kPhrase, "the notes"},
+      {kPhrase, "the notes."},
+      {kPhrase, ""},
+      {"another pass phrase", "the notes"},
+      {kPhrase, std::string("the\0notes", 9)},
+  };
+  std::vector<Bytes> seals;
+  for (const Input& input : inputs) {
+    SCOPED_TRACE(input.text);
+    Bytes twice[2];
+    for (Bytes& out : twice) {
+      CSealKey key;
+      ASSERT_TRUE(key.SetPassPhraseText(input.phrase));
+      out.assign(SealSealedSize(DWORD(input.text.size())), 0);
+      ASSERT_TRUE(SealSealDeterministic(key, kFixtureIterations,
+                                        reinterpret_cast<const BYTE*>(input.text.data()),
+                                        DWORD(input.text.size()), out.data()));
+    }
+    EXPECT_EQ(twice[0], twice[1]);
+    CSealKey key;
+    ASSERT_TRUE(key.SetPassPhraseText(input.phrase));
+    CSealedEmbeddedFile file;
+    ASSERT_TRUE(file.OpenSealedBytes(twice[0].data(), DWORD(twice[0].size()), key));
+    EXPECT_EQ(Bytes(input.text.begin(), input.text.end()), Content(file));
+    seals.push_back(twice[0]);
+  }
+  for (size_t i = 0; i < seals.size(); ++i) {
+    for (size_t j = i + 1; j < seals.size(); ++j) {
+      SCOPED_TRACE(std::to_string(i) + " and " + std::to_string(j));
+      EXPECT_NE(Bytes(seals[i].begin() + 16, seals[i].begin() + 32),
+                Bytes(seals[j].begin() + 16, seals[j].begin() + 32));
+      EXPECT_NE(Bytes(seals[i].begin() + 32, seals[i].begin() + 44),
+                Bytes(seals[j].begin() + 32, seals[j].begin() + 44));
+    }
+  }
+  // The count is part of the salt's derivation.
+  CSealKey key;
+  ASSERT_TRUE(key.SetPassPhraseText(kPhrase));
+  Bytes other(SealSealedSize(9), 0);
+  ASSERT_TRUE(SealSealDeterministic(key, kFixtureIterations + 1,
+                                    reinterpret_cast<const BYTE*>("the notes"), 9, other.data()));
+  EXPECT_NE(Bytes(seals[0].begin() + 16, seals[0].begin() + 32),
+            Bytes(other.begin() + 16, other.begin() + 32));
+  EXPECT_FALSE(SealSealDeterministic(key, kSealMinIterations - 1,
+                                     reinterpret_cast<const BYTE*>("x"), 1, other.data()));
 }
 
 }  // namespace

@@ -94,6 +94,9 @@ TEST_F(PassPhraseFile, LosesOneLineBreakAtItsEndOnly) {
                {"secret\n", "secret"},
                {"secret\r\n", "secret"},
                {"secret\n\n", "secret\n"},
+               {"secret\r", "secret\r"},
+               {"secret\r\r\n", "secret\r"},
+               {"\n", ""},
                {" two words ", " two words "}};
   for (const auto& c : cases) {
     Write(c.content);
@@ -111,6 +114,28 @@ TEST(PassPhrase, ComesFromTheNamedVariableOrFailsNamingIt) {
   unsetenv("PACK_TEST_PHRASE");
   EXPECT_FALSE(PackReadPassPhrase("", "PACK_TEST_PHRASE", phrase, error));
   EXPECT_NE(std::string::npos, error.find("PACK_TEST_PHRASE")) << error;
+}
+
+// What seal and encrypt refuse to make anything under, and why.
+TEST(PassPhrase, ANewOneIsNeitherEmptyNorHoldsANul) {
+  const struct {
+    std::string phrase;
+    const char* reason;  // null: accepted
+  } cases[] = {{"", "empty"},
+               {std::string("a\0b", 3), "NUL"},
+               {std::string("\0", 1), "NUL"},
+               {std::string("phrase\0", 7), "NUL"},
+               {"x", nullptr},
+               {" ", nullptr},
+               {"\xff\x01 any other bytes\n", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phrase.size());
+    std::string error;
+    EXPECT_EQ(c.reason == nullptr, PackCheckNewPassPhrase(c.phrase, error));
+    if (c.reason != nullptr) {
+      EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
+    }
+  }
 }
 
 TEST(PassPhrase, MissingFileIsNamed) {

@@ -2,8 +2,9 @@
 # The Windows pandrel-pack.exe under Wine, against the build machine's
 # packer: --version, the same archive bytes for the same files, a
 # round trip through encrypt and list, a wrong pass phrase refused,
-# extract giving the files back, and names in any language packed,
-# listed, extracted and reported through the wide calls.
+# extract giving the files back, names in any language packed, listed,
+# extracted and reported through the wide calls, and seal and decrypt
+# replacing an output that exists (their own input).
 #
 #   pack-windows.sh <wine-run> <pandrel-pack.exe> <host pandrel-pack> <work folder>
 set -u
@@ -90,6 +91,16 @@ win list "names/$archive" | tr -d '\r' >self-again.txt || fail "list names/$arch
 cmp -s self.txt self-again.txt || fail "the second run packed the first one's archive: $(cat self-again.txt)"
 grep -qF "$japanese" self.txt && fail "--exclude $japanese kept it: $(cat self.txt)"
 grep -qF "  $cafe" self.txt || fail "--exclude lost $cafe: $(cat self.txt)"
+# The output renamed over an existing file, here the input itself; the
+# sealed bytes deterministic, so the host packer's are the same.
+cp win.zip again.zip
+win seal again.zip again.zip --deterministic --passphrase-file right.txt --iterations 10000 ||
+  fail "seal over its own input"
+"$host" seal host.zip host.sealed --deterministic --passphrase-file right.txt --iterations 10000
+cmp -s again.zip host.sealed || fail "the Windows packer sealed otherwise, or not over its input"
+win decrypt win.enc win.enc --passphrase-file right.txt || fail "decrypt over its own input"
+cmp -s win.enc host.zip || fail "decrypt over its own input did not give the archive"
+ls | grep -q partial && fail "a partial file was left: $(ls | grep partial)"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "pandrel-pack.exe: same archives as the host packer"

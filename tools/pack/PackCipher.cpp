@@ -1,12 +1,15 @@
 #include "tools/pack/PackCipher.h"
 
 #include "embedded/Md5Digest.h"
+#include "embedded/SealCrypto.h"
 #include "embedded/XteaCipher.h"
 #include "tools/pack/PackConsole.h"
 #include "tools/pack/PackFiles.h"
+#include "tools/pack/PackSecret.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -15,6 +18,7 @@ const size_t kEndRecordSize = 22;
 // An end record, its longest comment and the padding.
 const size_t kMaxRecordSpan = kEndRecordSize + 0xFFFF + kBlock;
 
+// One line break: a final LF, or a final CR LF as Windows editors write.
 void DropLineBreak(std::string& text) {
   if (!text.empty() && text.back() == '\n') {
     text.pop_back();
@@ -24,9 +28,14 @@ void DropLineBreak(std::string& text) {
   }
 }
 
+// One allocation of the padded size: growing a copy would leave plain
+// text behind in the memory it gave back.
 ZipBytes PadToBlocks(const ZipBytes& bytes) {
-  ZipBytes padded(bytes);
-  padded.resize((bytes.size() + kBlock - 1) / kBlock * kBlock, 0);
+  const size_t rounded = (bytes.size() + kBlock - 1) / kBlock * kBlock;
+  ZipBytes padded;
+  padded.reserve(rounded);
+  padded.assign(bytes.begin(), bytes.end());
+  padded.resize(rounded, 0);
   return padded;
 }
 
@@ -56,6 +65,7 @@ bool PackReadPassPhrase(const std::string& file, const std::string& variable,
     return true;
   }
   ZipBytes bytes;
+  CPackWipeOnExit<ZipBytes> wipe(bytes);
   if (!PackReadFile(file, bytes, error)) {
     return false;
   }
@@ -64,14 +74,35 @@ bool PackReadPassPhrase(const std::string& file, const std::string& variable,
   return true;
 }
 
+bool PackCheckNewPassPhrase(const std::string& passPhrase, std::string& error) {
+  if (passPhrase.empty()) {
+    error = "the pass phrase is empty; sealing or enciphering under it would protect nothing";
+    return false;
+  }
+  if (passPhrase.find('\0') != std::string::npos) {
+    error =
+        "the pass phrase holds a NUL byte; the library reads a pass phrase up to its first "
+        "NUL, so what is made under it could never be opened";
+    return false;
+  }
+  return true;
+}
+
 void PackMakeKey(const std::string& passPhrase, unsigned char key[16]) {
-  CMd5Digest digest;
-  digest.Update(passPhrase.data(), static_cast<int>(passPhrase.size()));
-  std::memcpy(key, digest.Final(), 16);
+  // The digest keeps the pass phrase's last block and the key in its own
+  // fields, and does not wipe them: it lives in storage of ours, wiped once
+  // the object has ended.
+  alignas(CMd5Digest) unsigned char storage[sizeof(CMd5Digest)];
+  CMd5Digest* digest = new (storage) CMd5Digest();
+  digest->Update(passPhrase.data(), static_cast<int>(passPhrase.size()));
+  std::memcpy(key, digest->Final(), 16);
+  digest->~CMd5Digest();
+  SealWipe(storage, sizeof(storage));
 }
 
 ZipBytes PackEncipher(const ZipBytes& plain, const unsigned char key[16]) {
-  const ZipBytes padded = PadToBlocks(plain);
+  ZipBytes padded = PadToBlocks(plain);
+  CPackWipeOnExit<ZipBytes> wipe(padded);
   ZipBytes cipher(padded.size());
   for (size_t offset = 0; offset < padded.size(); offset += kBlock) {
     XteaEncipherBlock(key, &padded[offset], &cipher[offset]);

@@ -8,10 +8,18 @@
 #include <string>
 
 // The pass phrase from a file (its whole content less one line break at its
-// end) or from the named environment variable.  Exactly one of the two is
-// given; the phrase itself never passes through a command line.
+// end: a final LF, or a final CR LF) or from the named environment
+// variable.  Exactly one of the two is given; the phrase itself never passes
+// through a command line.  The file's bytes are wiped once copied.
 bool PackReadPassPhrase(const std::string& file, const std::string& variable,
                         std::string& passPhrase, std::string& error);
+
+// A pass phrase fit to seal or encipher under: not empty (sealing under it
+// would protect nothing) and without a NUL byte (the library's
+// OpenWithPassPhrase and CMd5Digest::DigestString read a text up to its
+// first NUL, so the result could never be opened by them).  False with the
+// reason in `error`.
+bool PackCheckNewPassPhrase(const std::string& passPhrase, std::string& error);
 
 // The 16-byte key: the MD5 digest of the pass phrase's bytes.
 void PackMakeKey(const std::string& passPhrase, unsigned char key[16]);

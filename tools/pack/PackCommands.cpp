@@ -1,6 +1,7 @@
 // create, encrypt and decrypt: the commands that write an archive file.
 #include "tools/pack/PackCommands.h"
 
+#include "embedded/SealCrypto.h"
 #include "tools/pack/PackCipher.h"
 #include "tools/pack/PackCreate.h"
 #include "tools/pack/PackDeflate.h"
@@ -8,6 +9,7 @@
 #include "tools/pack/PackOptions.h"
 #include "tools/pack/PackPath.h"
 #include "tools/pack/PackSelect.h"
+#include "tools/pack/PackSecret.h"
 #include "tools/pack/PackTable.h"
 
 namespace {
@@ -87,18 +89,27 @@ int Cipher(const PackArgs& args, bool encipher) {
     return PackFail("give the pass phrase with one of --passphrase-file and --passphrase-env", 2);
   }
   std::string passPhrase;
-  ZipBytes in;
+  CPackWipeOnExit<std::string> wipePhrase(passPhrase);
   if (!PackPassPhraseFromOptions(options, passPhrase, error) ||
-      !PackReadFile(options.Positional()[0], in, error)) {
+      (encipher && !PackCheckNewPassPhrase(passPhrase, error))) {
+    return PackFail(error);
+  }
+  // The plain side: the input of encrypt, the output of decrypt.
+  ZipBytes in;
+  CPackWipeOnExit<ZipBytes> wipeIn(in);
+  if (!PackReadFile(options.Positional()[0], in, error)) {
     return PackFail(error);
   }
   unsigned char key[16];
   PackMakeKey(passPhrase, key);
   ZipBytes out = encipher ? PackEncipher(in, key) : PackDecipher(in, key);
+  CPackWipeOnExit<ZipBytes> wipeOut(out);
+  SealWipe(key, sizeof(key));
   if (!encipher) {
     PackTrimZipPadding(out);
   }
-  return PackWriteFile(options.Positional()[1], out, error) ? 0 : PackFail(error);
+  // Deciphered bytes are readable by their owner only.
+  return PackWriteFile(options.Positional()[1], out, error, !encipher) ? 0 : PackFail(error);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/pack/PackFiles.h"
 
+#include "embedded/SealCrypto.h"
 #include "tools/pack/PackNames.h"
 #include "tools/pack/PackPath.h"
 
@@ -9,6 +10,7 @@
 #include <utime.h>
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #include <sys/utime.h>
 #else
 #include <unistd.h>
@@ -16,18 +18,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
-
-// Files are opened as bytes and not inherited by programs started later:
-// Windows needs O_BINARY against line-end translation, and has no
-// O_CLOEXEC (its C run-time does not pass descriptors on by itself).
-#ifdef _WIN32
-const int kByteFlags = O_BINARY;
-#else
-const int kByteFlags = O_CLOEXEC;
-#endif
 
 bool ReadAll(int fd, ZipBytes& bytes) {
   unsigned char chunk[65536];
@@ -36,14 +30,26 @@ bool ReadAll(int fd, ZipBytes& bytes) {
     if (got < 0 && errno == EINTR) {
       continue;
     }
-    if (got < 0) {
-      return false;
-    }
-    if (got == 0) {
-      return true;
+    if (got <= 0) {
+      // The chunk may hold a pass phrase or plain text.
+      SealWipe(chunk, sizeof(chunk));
+      return got == 0;
     }
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
+}
+
+// Makes a file of its own beside `path`, which no other run can have made:
+// its descriptor, or -1 with errno set.
+int OpenPartial(const std::string& path, int mode, std::string& partial) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    partial = path + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const int fd = PackOpenNew(partial, mode);
+    if (fd >= 0 || errno != EEXIST) {
+      return fd;
+    }
+  }
+  return -1;
 }
 
 bool WriteAll(int fd, const ZipBytes& bytes) {
@@ -82,6 +88,11 @@ bool PackReadFile(const std::string& path, ZipBytes& bytes, std::string& error) 
     error = PackShownName(path) + ": is a folder, not a file";
     return false;
   }
+  // One allocation for the whole file: a vector that grew would leave
+  // copies of a plain text behind, unwiped.
+  if (info.st_size > 0) {
+    bytes.reserve(static_cast<size_t>(info.st_size));
+  }
   const bool ok = ReadAll(fd, bytes);
   if (!ok) {
     error = PackSystemError(path);
@@ -94,18 +105,34 @@ bool PackWriteFile(const std::string& path, const ZipBytes& bytes, std::string& 
                    bool privateMode) {
   // Windows knows only the owner's write bit; the folder's rights decide who reads.
   const int mode = privateMode ? S_IRUSR | S_IWUSR : 0666;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kByteFlags, mode);
+  std::string partial;
+  const int fd = OpenPartial(path, mode, partial);
   if (fd < 0) {
     error = PackSystemError(path);
     return false;
   }
   bool ok = WriteAll(fd, bytes);
+#ifndef _WIN32
+  // On the disk before the name moves, so that a crash cannot leave an
+  // empty file under the output's name.
+  ok = ok && fsync(fd) == 0;
+#endif
   if (!ok) {
     error = PackSystemError(path);
   }
   if (close(fd) != 0 && ok) {
     error = PackSystemError(path);
     ok = false;
+  }
+  // PackRename replaces the output in one step, on Windows too.
+  if (ok && PackRename(partial, path) != 0) {
+    error = PackSystemError(path);
+    ok = false;
+  }
+  if (!ok) {
+    const int saved = errno;
+    PackRemove(partial);
+    errno = saved;
   }
   return ok;
 }

@@ -10,7 +10,10 @@
 // Reads the whole of `path` into `bytes`.
 bool PackReadFile(const std::string& path, ZipBytes& bytes, std::string& error);
 // Writes `bytes` as the whole of `path`, replacing it; with `privateMode`
-// the file is readable by its owner only.
+// the file is readable by its owner only.  The bytes go to a new file of
+// their own in the same folder, which takes the name only when written
+// whole: a failure leaves `path` as it was (it may be the input just read)
+// and no partial file.
 bool PackWriteFile(const std::string& path, const ZipBytes& bytes, std::string& error,
                    bool privateMode = false);
 // "<path>: <reason of errno>", the path shown on one line (PackShownName).

@@ -152,6 +152,11 @@ int PackOpenForReading(const std::string& path) {
   return _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
+int PackOpenNew(const std::string& path, int mode) {
+  return _wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                mode);
+}
+
 std::FILE* PackOpenStream(const std::string& path, const char* mode) {
   // "e" (close on exec) is glibc's letter, which the system's C run-time
   // may refuse; the packer starts no program, so nothing inherits the file.
@@ -199,6 +204,10 @@ bool PackStatus(const std::string& path, PackFileStatus& status) {
 }
 
 int PackOpenForReading(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+int PackOpenNew(const std::string& path, int mode) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+}
 
 std::FILE* PackOpenStream(const std::string& path, const char* mode) {
   return std::fopen(path.c_str(), mode);

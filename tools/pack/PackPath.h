@@ -41,6 +41,9 @@ struct PackFileStatus {
 bool PackStatus(const std::string& path, PackFileStatus& status);
 // open() for reading, as bytes; -1 with errno on failure.
 int PackOpenForReading(const std::string& path);
+// open() of a new file for writing, as bytes, with `mode` (O_EXCL: never
+// what is there); -1 with errno on failure, EEXIST when the name is taken.
+int PackOpenNew(const std::string& path, int mode);
 // fopen() with a UTF-8 name; nullptr with errno on failure.
 std::FILE* PackOpenStream(const std::string& path, const char* mode);
 // remove() and rename() (which replaces `to`); 0 done, -1 with errno.

@@ -1,4 +1,5 @@
 // list and extract: the commands that read an archive through the engine.
+#include "embedded/SealCrypto.h"
 #include "tools/pack/PackArchive.h"
 #include "tools/pack/PackCipher.h"
 #include "tools/pack/PackCommands.h"
@@ -6,6 +7,7 @@
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackOptions.h"
 #include "tools/pack/PackSeal.h"
+#include "tools/pack/PackSecret.h"
 
 #include <cstdio>
 
@@ -29,16 +31,19 @@ int OpenArchive(const PackArgs& args, size_t count, const char* usage, CPackOpti
   const std::string& path = options.Positional()[0];
   const bool enciphered = PackPassPhraseOptionCount(options) == 1;
   std::string passPhrase;
+  CPackWipeOnExit<std::string> wipePhrase(passPhrase);
   if (enciphered && !PackPassPhraseFromOptions(options, passPhrase, error)) {
     return PackFail(error);
   }
   ZipBytes bytes;
+  CPackWipeOnExit<ZipBytes> wipeBytes(bytes);
   if (!PackReadFile(path, bytes, error)) {
     return PackFail(error);
   }
   if (PackIsSealed(bytes)) {
     // A sealed archive is known by its magic and needs its pass phrase.
     ZipBytes plain;
+    CPackWipeOnExit<ZipBytes> wipePlain(plain);
     if (!enciphered) {
       return PackFail(path + ": sealed; give its pass phrase");
     }
@@ -49,7 +54,9 @@ int OpenArchive(const PackArgs& args, size_t count, const char* usage, CPackOpti
   } else if (enciphered) {
     unsigned char key[16];
     PackMakeKey(passPhrase, key);
-    bytes = PackDecipher(bytes, key);
+    ZipBytes plain = PackDecipher(bytes, key);
+    SealWipe(key, sizeof(key));
+    bytes.swap(plain);
   }
   return archive.Open(bytes, path, enciphered, error) ? -1 : PackFail(error);
 }

@@ -3,9 +3,11 @@
 
 #include "embedded/Seal.h"
 #include "embedded/SealedEmbeddedFile.h"
+#include "tools/pack/PackCipher.h"
 #include "tools/pack/PackCommands.h"
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackOptions.h"
+#include "tools/pack/PackSecret.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -32,12 +34,15 @@ bool ParseIterations(const CPackOptions& options, unsigned long& iterations, std
   return true;
 }
 
-// Parses <in> <out> and the pass phrase; reads the input.  The exit status
-// on failure, or -1.
-int Prepare(const PackArgs& args, const char* name, const std::set<std::string>& valued,
+// Parses <in> <out> and the pass phrase (one fit to seal under, when
+// sealing); reads the input.  The exit status on failure, or -1.
+int Prepare(const PackArgs& args, bool sealing, const std::set<std::string>& valued,
             CPackOptions& options, std::string& passPhrase, ZipBytes& in) {
+  const char* name = sealing ? "seal" : "unseal";
   std::string error;
-  if (!options.Parse(args, valued, {}, error)) {
+  if (!options.Parse(args, valued,
+                     sealing ? std::set<std::string>{"--deterministic"} : std::set<std::string>{},
+                     error)) {
     return PackFail(error, 2);
   }
   if (options.Positional().size() != 2) {
@@ -47,6 +52,7 @@ int Prepare(const PackArgs& args, const char* name, const std::set<std::string>&
     return PackFail("give the pass phrase with one of --passphrase-file and --passphrase-env", 2);
   }
   if (!PackPassPhraseFromOptions(options, passPhrase, error) ||
+      (sealing && !PackCheckNewPassPhrase(passPhrase, error)) ||
       !PackReadFile(options.Positional()[0], in, error)) {
     return PackFail(error);
   }
@@ -60,7 +66,7 @@ bool PackIsSealed(const ZipBytes& bytes) {
 }
 
 bool PackSealBytes(const ZipBytes& plain, const std::string& passPhrase, unsigned long iterations,
-                   ZipBytes& sealed, std::string& error) {
+                   bool deterministic, ZipBytes& sealed, std::string& error) {
   if (plain.size() > kSealMaxPlainLength) {
     error = "too large to seal";
     return false;
@@ -69,13 +75,16 @@ bool PackSealBytes(const ZipBytes& plain, const std::string& passPhrase, unsigne
   BYTE salt[kSealSaltSize];
   if (!key.SetPassPhrase(reinterpret_cast<const BYTE*>(passPhrase.data()),
                          static_cast<DWORD>(passPhrase.size())) ||
-      !SealRandom(salt, kSealSaltSize)) {
+      (!deterministic && !SealRandom(salt, kSealSaltSize))) {
     error = "cannot make a key";
     return false;
   }
   sealed.assign(SealSealedSize(static_cast<DWORD>(plain.size())), 0);
-  if (!SealSeal(key, salt, static_cast<DWORD>(iterations), plain.data(),
-                static_cast<DWORD>(plain.size()), sealed.data())) {
+  const DWORD length = static_cast<DWORD>(plain.size());
+  if (!(deterministic ? SealSealDeterministic(key, static_cast<DWORD>(iterations), plain.data(),
+                                              length, sealed.data())
+                      : SealSeal(key, salt, static_cast<DWORD>(iterations), plain.data(), length,
+                                 sealed.data()))) {
     error = "the platform's cryptography failed";
     return false;
   }
@@ -98,6 +107,7 @@ bool PackUnsealBytes(const ZipBytes& sealed, const std::string& passPhrase, ZipB
     return false;
   }
   const int length = file.GetLength();
+  PackWipe(plain);
   plain.assign(static_cast<size_t>(length), 0);
   if (length > 0) {
     file.Read(plain.data(), length);
@@ -108,10 +118,12 @@ bool PackUnsealBytes(const ZipBytes& sealed, const std::string& passPhrase, ZipB
 int PackSealCommand(const PackArgs& args) {
   CPackOptions options;
   std::string passPhrase;
+  CPackWipeOnExit<std::string> wipePhrase(passPhrase);
   ZipBytes in;
+  CPackWipeOnExit<ZipBytes> wipeIn(in);
   std::set<std::string> valued = kPackPassPhraseOptions;
   valued.insert("--iterations");
-  const int status = Prepare(args, "seal", valued, options, passPhrase, in);
+  const int status = Prepare(args, true, valued, options, passPhrase, in);
   if (status >= 0) {
     return status;
   }
@@ -121,7 +133,7 @@ int PackSealCommand(const PackArgs& args) {
     return PackFail(error, 2);
   }
   ZipBytes out;
-  if (!PackSealBytes(in, passPhrase, iterations, out, error)) {
+  if (!PackSealBytes(in, passPhrase, iterations, options.Has("--deterministic"), out, error)) {
     return PackFail(options.Positional()[0] + ": " + error);
   }
   return PackWriteFile(options.Positional()[1], out, error) ? 0 : PackFail(error);
@@ -130,15 +142,18 @@ int PackSealCommand(const PackArgs& args) {
 int PackUnsealCommand(const PackArgs& args) {
   CPackOptions options;
   std::string passPhrase;
+  CPackWipeOnExit<std::string> wipePhrase(passPhrase);
   ZipBytes in;
-  const int status = Prepare(args, "unseal", kPackPassPhraseOptions, options, passPhrase, in);
+  const int status = Prepare(args, false, kPackPassPhraseOptions, options, passPhrase, in);
   if (status >= 0) {
     return status;
   }
   std::string error;
   ZipBytes out;
+  CPackWipeOnExit<ZipBytes> wipeOut(out);
   if (!PackUnsealBytes(in, passPhrase, out, error)) {
     return PackFail(options.Positional()[0] + ": " + error);
   }
-  return PackWriteFile(options.Positional()[1], out, error) ? 0 : PackFail(error);
+  // Plain text is readable by its owner only.
+  return PackWriteFile(options.Positional()[1], out, error, true) ? 0 : PackFail(error);
 }

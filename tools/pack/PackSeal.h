@@ -6,11 +6,13 @@
 
 #include <string>
 
-// Seals `plain` under the pass phrase with a fresh random salt and nonce.
+// Seals `plain` under the pass phrase with a fresh random salt and nonce,
+// or, `deterministic`, with the salt and nonce made from the plain text and
+// the pass phrase (SealSealDeterministic: the same input, the same bytes).
 bool PackSealBytes(const ZipBytes& plain, const std::string& passPhrase, unsigned long iterations,
-                   ZipBytes& sealed, std::string& error);
-// Opens sealed bytes; `error` says why they do not open ("wrong pass phrase
-// or altered", "not sealed", a header bound).
+                   bool deterministic, ZipBytes& sealed, std::string& error);
+// Opens sealed bytes into `plain` (its old bytes wiped first); `error` says why they do not open
+// ("wrong pass phrase or altered", "not sealed", a header bound).
 bool PackUnsealBytes(const ZipBytes& sealed, const std::string& passPhrase, ZipBytes& plain,
                      std::string& error);
 // TRUE when the bytes begin with the sealed format's magic.

@@ -52,22 +52,28 @@ CSealedEmbeddedFile opens a sealed one.
   encrypt <in> <out> <pass phrase option>
       Pads <in> with zero bytes to whole 8-byte blocks and enciphers each
       block with XTEA under the MD5 digest of the pass phrase: exactly what
-      CEncryptedEmbeddedFile::OpenWithKey deciphers with that digest.
+      CEncryptedEmbeddedFile::OpenWithKey deciphers with that digest.  An
+      empty pass phrase, or one holding a NUL byte, is refused.
 
   decrypt <in> <out> <pass phrase option>
       Deciphers; when the result is a ZIP archive, the zero padding after its
       end record is cut off again.
 
-  seal <in> <out> <pass phrase option> [--iterations <n>]
+  seal <in> <out> <pass phrase option> [--iterations <n>] [--deterministic]
       Seals <in>: AES-256-GCM under a key derived from the pass phrase with
       PBKDF2-HMAC-SHA256, <n> rounds (default 600000, from 10000 to
       10000000), a fresh random salt and nonce, the header authenticated too
       (docs/sealed-format.md).  CSealedEmbeddedFile::OpenWithPassPhrase opens
-      it; a wrong pass phrase or a changed byte fails there.
+      it; a wrong pass phrase or a changed byte fails there.  With
+      --deterministic the salt and nonce are made from the plain text and
+      the pass phrase: the same input seals to the same bytes (for
+      reproducible builds), which shows that two such files are equal.  An
+      empty pass phrase, or one holding a NUL byte, is refused.
 
   unseal <in> <out> <pass phrase option>
       Opens a sealed file; a wrong pass phrase or an altered file is reported
-      as "wrong pass phrase or altered".
+      as "wrong pass phrase or altered".  The plain text (as decrypt's) is
+      written readable by its owner only.
 
   list <archive> [<pass phrase option>]
       Lists the members as the library's zip reader engine sees them: index,
@@ -85,7 +91,12 @@ CSealedEmbeddedFile opens a sealed one.
 
 Pass phrase options (the pass phrase never goes on a command line):
   --passphrase-file <file>   the file's content, less one line break at its end
+                             (a final LF, or a final CR LF)
   --passphrase-env <name>    the value of the environment variable <name>
+
+seal, unseal, encrypt, decrypt and create write <out> under a name of its
+own in the same folder and rename it when whole: a failed run leaves <out>
+as it was (it may be <in>) and no partial file.
 
 `man pandrel-pack` says more, with examples.
 

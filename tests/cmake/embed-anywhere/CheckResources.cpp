@@ -1,10 +1,12 @@
 // Exits 0 when the resources embedded from the subdirectory are all there:
 // two plain ones (named by a relative and an absolute path), a stored
 // archive whose members are named relative to that directory, an archive
-// of a folder whose names are not ASCII, and a text packed with BEST
-// smaller than at the default level.
+// of a folder whose names are not ASCII, a text packed with BEST smaller
+// than at the default level, and an archive sealed under the pass phrase
+// the build read from the environment.
 #include "embedded/EmbeddedFile.h"
 #include "embedded/EmbeddedZip.h"
+#include "embedded/SealedEmbeddedFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +109,26 @@ bool BestIsSmaller() {
   return true;
 }
 
+// Sealed under the pass phrase in EMBED_ANYWHERE_PHRASE, which the packer
+// read when the build ran: an archive of the one text.
+bool SealedOpens() {
+  const char* phrase = std::getenv("EMBED_ANYWHERE_PHRASE");
+  CSealedEmbeddedFile file;
+  if (phrase == NULL || !file.OpenWithPassPhrase(NULL, "SEALEDNOTES", "ARCHIVE", phrase)) {
+    std::printf("SEALEDNOTES: %s\n", SealStatusText(file.GetStatus()));
+    return false;
+  }
+  const int length = file.GetLength();
+  BYTE* plain = file.DetachBuffer();
+  CEmbeddedZip zip;
+  zip.AttachBuffer(plain, length);
+  const bool one = zip.GetMemberCount() == 1;
+  zip.Close();
+  delete[] plain;
+  if (!one) std::printf("SEALEDNOTES: not an archive of one member\n");
+  return one;
+}
+
 }  // namespace
 
 int main() {
@@ -115,5 +137,6 @@ int main() {
   const bool packed = ArchiveHolds("PACKED", "data/one.txt", "data/two.txt");
   const bool names = NamesHold("NAMES");
   const bool best = BestIsSmaller();
-  return one && two && packed && names && best ? 0 : 1;
+  const bool sealed = SealedOpens();
+  return one && two && packed && names && best && sealed ? 0 : 1;
 }
