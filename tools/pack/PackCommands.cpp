@@ -6,6 +6,7 @@
 #include "tools/pack/PackDeflate.h"
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackOptions.h"
+#include "tools/pack/PackStream.h"
 #include "tools/pack/PackTable.h"
 
 #include <filesystem>
@@ -106,7 +107,8 @@ int PackCreateCommand(const PackArgs& args) {
   if (table) {
     CZipWriter writer;
     if (!AddFromTable(options, writer, error) ||
-        !PackWriteFile(positional[0], writer.Build(), error)) {
+        !(positional[0] == "-" ? PackWriteStandardOutput(writer.Build(), error)
+                               : PackWriteFile(positional[0], writer.Build(), error))) {
       return PackFail(error);
     }
     return 0;

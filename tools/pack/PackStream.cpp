@@ -35,6 +35,18 @@ bool IsTerminal(std::FILE* file) {
 #endif
 }
 
+// An archive's bytes would garble a terminal, as tar and gzip also refuse.
+bool PrepareStandardOutput(std::string& error) {
+  if (IsTerminal(stdout)) {
+    error = "will not write an archive to a terminal: redirect standard output or name a file";
+    return false;
+  }
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);  // no line-end translation
+#endif
+  return true;
+}
+
 }  // namespace
 
 CPackStream::~CPackStream() {
@@ -58,13 +70,9 @@ bool CPackStream::Open(const std::string& path, std::string& error) {
 
 bool CPackStream::OpenStandardOutput(std::string& error) {
   m_path = "standard output";
-  if (IsTerminal(stdout)) {
-    error = "will not write an archive to a terminal: redirect standard output or name a file";
+  if (!PrepareStandardOutput(error)) {
     return false;
   }
-#ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);  // no line-end translation
-#endif
   m_file = stdout;
   m_standardOutput = true;
   return true;
@@ -182,6 +190,18 @@ bool CPackStream::Finish(std::string& error) {
   if (std::rename(m_partial.c_str(), m_path.c_str()) != 0) {
     error = PackSystemError(m_path);
     unlink(m_partial.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool PackWriteStandardOutput(const ZipBytes& archive, std::string& error) {
+  if (!PrepareStandardOutput(error)) {
+    return false;
+  }
+  if (std::fwrite(archive.data(), 1, archive.size(), stdout) != archive.size() ||
+      std::fflush(stdout) != 0) {
+    error = "standard output: cannot write";
     return false;
   }
   return true;

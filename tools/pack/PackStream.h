@@ -58,3 +58,7 @@ class CPackStream {
   ZipWriterMember m_current;  // the member in pieces being written
   uint64_t m_currentOffset = 0;
 };
+
+// Writes a whole archive made in memory to standard output, as
+// OpenStandardOutput would (a terminal refused).  FALSE with `error`.
+bool PackWriteStandardOutput(const ZipBytes& archive, std::string& error);
