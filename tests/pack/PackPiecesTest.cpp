@@ -190,39 +190,71 @@ TEST(PackWorthDeflating, NeedsLessThan97PercentOfTheStoredSize) {
 }
 
 // The deflater's pieces, made apart in any order, joined in order: one raw
-// stream that zlib inflates to the content, ending at its last piece.
+// stream that zlib inflates to the content, ending at its last piece; with
+// noise stored, the pieces of noise cost 5 bytes a block of 65,535.
 TEST(PackDeflater, PiecesJoinIntoOneStream) {
-  const std::string text = Content(11, 200000, false) + Content(12, 50000, true);
+  const std::string text = Content(11, 200000, false) + Content(12, 150000, true);
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const size_t piece = 70000;
-  std::vector<ZipBytes> parts;
-  for (size_t at = 0; at < text.size(); at += piece) {
-    CPackDeflater deflater(kPackDefaultLevel);  // a deflater of its own, as on another worker
-    ZipBytes out;
-    size_t length = 0;
-    const size_t primer = std::min(at, kPackDictionaryBytes);
-    const size_t size = std::min(piece, text.size() - at);
-    ASSERT_TRUE(deflater.Piece(bytes + at, primer, size, at + size == text.size(), out, length));
-    out.resize(length);
-    parts.push_back(out);
+  for (const bool noiseStored : {false, true}) {
+    ZipBytes stream;
+    for (size_t at = 0; at < text.size(); at += piece) {
+      CPackDeflater deflater(kPackDefaultLevel);  // a deflater of its own, as on another worker
+      ZipBytes out;
+      size_t length = 0;
+      const size_t primer = std::min(at, kPackDictionaryBytes);
+      const size_t size = std::min(piece, text.size() - at);
+      ASSERT_TRUE(deflater.Piece(bytes + at, primer, size, at + size == text.size(), noiseStored,
+                                 out, length));
+      if (noiseStored && at >= 210000) {  // pieces of noise only
+        EXPECT_EQ(size + 10, length) << at;
+      }
+      stream.insert(stream.end(), out.begin(), out.begin() + static_cast<ptrdiff_t>(length));
+    }
+    stream.push_back(0xAA);  // past the stream's end: not read
+    std::string back(text.size() + 10, '\0');
+    z_stream z = {};
+    ASSERT_EQ(Z_OK, inflateInit2(&z, -15));
+    z.next_in = stream.data();
+    z.avail_in = static_cast<uInt>(stream.size());
+    z.next_out = reinterpret_cast<Bytef*>(&back[0]);
+    z.avail_out = static_cast<uInt>(back.size());
+    EXPECT_EQ(Z_STREAM_END, inflate(&z, Z_FINISH)) << noiseStored;
+    EXPECT_EQ(1u, z.avail_in) << noiseStored;
+    back.resize(z.total_out);
+    inflateEnd(&z);
+    EXPECT_EQ(text, back) << noiseStored;
   }
-  ZipBytes stream;
-  for (const ZipBytes& part : parts) {
-    stream.insert(stream.end(), part.begin(), part.end());
+}
+
+TEST(PackLooksLikeNoise, OnlyBytesSpreadEvenly) {
+  const std::string noise = Content(16, 1 << 20, true);
+  std::string halfNoise = noise;  // every other byte one value: 4.5 bits a byte
+  for (size_t i = 0; i < halfNoise.size(); i += 2) {
+    halfNoise[i] = 'a';
   }
-  stream.push_back(0xAA);  // past the stream's end: not read
-  std::string back(text.size() + 10, '\0');
-  z_stream z = {};
-  ASSERT_EQ(Z_OK, inflateInit2(&z, -15));
-  z.next_in = stream.data();
-  z.avail_in = static_cast<uInt>(stream.size());
-  z.next_out = reinterpret_cast<Bytef*>(&back[0]);
-  z.avail_out = static_cast<uInt>(back.size());
-  EXPECT_EQ(Z_STREAM_END, inflate(&z, Z_FINISH));
-  EXPECT_EQ(1u, z.avail_in);
-  back.resize(z.total_out);
-  inflateEnd(&z);
-  EXPECT_EQ(text, back);
+  std::string fewValues = noise;  // 128 values: 7 bits a byte
+  for (char& c : fewValues) {
+    c = static_cast<char>(c & 0x7F);
+  }
+  const struct {
+    const char* what;
+    std::string data;
+    bool noise;
+  } cases[] = {
+      {"noise", noise, true},
+      {"noise, a short run", noise.substr(0, 70000), true},
+      {"too short to tell", noise.substr(0, 65535), false},
+      {"text", Content(17, 1 << 20, false), false},
+      {"half noise", halfNoise, false},
+      {"128 values", fewValues, false},
+      {"zeros", std::string(1 << 20, '\0'), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.noise, PackLooksLikeNoise(reinterpret_cast<const unsigned char*>(c.data.data()),
+                                          c.data.size()))
+        << c.what;
+  }
 }
 
 TEST(PackReadPiece, ReadsAPieceAndRefusesAFileThatIsNotAsListed) {

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace {
@@ -14,7 +15,55 @@ void Reserve(ZipBytes& out, size_t size) {
   }
 }
 
+// Stored blocks of at most 65,535 bytes each: a header byte (the final
+// bit and type 00, on a byte boundary, where the previous piece's sync
+// flush or the stream's start left it), the length and its complement.
+void StoredBlocks(const unsigned char* data, size_t size, bool last, ZipBytes& out,
+                  size_t& length) {
+  const size_t blocks = std::max<size_t>(1, (size + 65534) / 65535);
+  Reserve(out, size + 5 * blocks);
+  unsigned char* at = out.data();
+  for (size_t block = 0; block < blocks; ++block) {
+    const size_t count = std::min<size_t>(65535, size - block * 65535);
+    at[0] = last && block + 1 == blocks ? 1 : 0;
+    at[1] = static_cast<unsigned char>(count);
+    at[2] = static_cast<unsigned char>(count >> 8);
+    at[3] = static_cast<unsigned char>(~count);
+    at[4] = static_cast<unsigned char>(~count >> 8);
+    std::copy(data + block * 65535, data + block * 65535 + count, at + 5);
+    at += 5 + count;
+  }
+  length = static_cast<size_t>(at - out.data());
+}
+
 }  // namespace
+
+bool PackLooksLikeNoise(const unsigned char* data, size_t size) {
+  if (size < 65536) {
+    return false;  // too few bytes for their counts to say anything
+  }
+  // Four tables, so that runs of one byte do not wait on one counter.
+  uint32_t counts[4][256] = {};
+  size_t i = 0;
+  for (; i + 4 <= size; i += 4) {
+    ++counts[0][data[i]];
+    ++counts[1][data[i + 1]];
+    ++counts[2][data[i + 2]];
+    ++counts[3][data[i + 3]];
+  }
+  for (; i < size; ++i) {
+    ++counts[0][data[i]];
+  }
+  double sum = 0;  // of count * log2(count)
+  for (int b = 0; b < 256; ++b) {
+    const double count = double(counts[0][b]) + counts[1][b] + counts[2][b] + counts[3][b];
+    if (count > 0) {
+      sum += count * std::log2(count);
+    }
+  }
+  const double bitsPerByte = std::log2(double(size)) - sum / double(size);
+  return bitsPerByte >= 7.99;
+}
 
 int PackZlibLevel(int level) { return level >= kPackBestLevel ? 9 : std::min(level, 6); }
 
@@ -54,7 +103,11 @@ bool CPackDeflater::Whole(const unsigned char* content, size_t size, ZipBytes& o
 }
 
 bool CPackDeflater::Piece(const unsigned char* data, size_t dictionarySize, size_t size,
-                          bool last, ZipBytes& out, size_t& length) {
+                          bool last, bool noiseStored, ZipBytes& out, size_t& length) {
+  if (noiseStored && PackLooksLikeNoise(data, size)) {
+    StoredBlocks(data, size, last, out, length);
+    return true;
+  }
   if (m_zlib == nullptr) {
     m_zlib = new (std::nothrow) z_stream();
     if (m_zlib == nullptr) {

@@ -34,6 +34,13 @@ int PackZlibLevel(int level);
 // size or more: the first piece decides for the whole member.
 bool PackWorthDeflating(size_t deflated, size_t stored);
 
+// Whether `size` bytes look like noise that deflate cannot shrink: their
+// bytes spread so evenly (at least 7.99 bits each by their counts) that no
+// Huffman code saves anything, as in compressed or enciphered data.  A
+// later piece of a deflated member that looks so goes into the stream as
+// stored blocks, at the speed of a copy, instead of through zlib's search.
+bool PackLooksLikeNoise(const unsigned char* data, size_t size);
+
 // One compressor of each kind, for one thread at a time.
 class CPackDeflater {
  public:
@@ -53,9 +60,10 @@ class CPackDeflater {
   // previous piece's last ones, none for the first), ended with a sync
   // flush (byte-aligned, the stream still open) or, when `last`, with the
   // stream's final block.  Writes `out` from its start (grown as needed)
-  // and gives the length.  FALSE when zlib fails.
+  // and gives the length.  With `noiseStored`, a piece that looks like
+  // noise is written as stored blocks.  FALSE when zlib fails.
   bool Piece(const unsigned char* data, size_t dictionarySize, size_t size, bool last,
-             ZipBytes& out, size_t& length);
+             bool noiseStored, ZipBytes& out, size_t& length);
 
  private:
   int m_level;

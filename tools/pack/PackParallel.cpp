@@ -195,7 +195,10 @@ bool CPackPipeline::MakePart(const PackMemberJob& job, const PackUnit& unit, uin
     piece.length = unit.length;
     return true;
   }
-  if (!shop.deflater.Piece(content, primer, unit.length, unit.last, piece.data, piece.length)) {
+  // The first piece goes through zlib whatever it looks like: its result
+  // decides for the member.
+  if (!shop.deflater.Piece(content, primer, unit.length, unit.last, !unit.first, piece.data,
+                           piece.length)) {
     piece.error = job.path + ": out of memory for the compressor";
     return false;
   }
