@@ -1,11 +1,13 @@
 #!/bin/sh
 # pandrel-pack create on big files, whole processes timed on four pinned
-# processors (taskset -c 0-3), in alternating rounds, medians of the runs:
+# processors (taskset -c 0-3), in alternating rounds; times are medians of
+# the runs, ratios medians of the rounds' ratios:
 #   W3a  one 256 MiB file, 1 MiB of text and 1 MiB of noise in turn:
 #        the packer of an earlier tree ("today", --today) with one worker,
 #        this packer with one worker and with four;
 #   W3b  one 1 GiB file of noise: this packer by default and with --store.
-# Peak memory is the largest resident size /usr/bin/time gives (%M).  Every
+# Peak memory is the largest resident size /usr/bin/time gives (%M); wall
+# times come from the clock around it.  Every
 # archive is tested with unzip -t once, and the archives of one and four
 # workers must be the same bytes.
 #
@@ -85,14 +87,19 @@ workers_of() { case $1 in *-1) echo 1 ;; *) echo 4 ;; esac; }
 for run in $(seq "$runs"); do
   for system in $systems; do
     rm -f "$system.zip"
+    # Wall time to the nanosecond (time's %e has hundredths only), peak from time.
+    start=$(date +%s%N)
     # shellcheck disable=SC2046 # the command line is meant to split
-    /usr/bin/time -f '%e %M' -o "$system.time" taskset -c 0-3 $(command_of "$system")
-    cat "$system.time" >>"$system.times"
+    /usr/bin/time -f '%M' -o "$system.peak" taskset -c 0-3 $(command_of "$system")
+    end=$(date +%s%N)
+    echo "$(( (end - start) / 1000 )) $(cat "$system.peak")" | awk '{ print $1 / 1e6, $2 }' >>"$system.times"
   done
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-seconds() { awk '{ print $1 }' "$1.times" | median; }
+seconds() { awk '{ print $1 }' "$1.times" | median | awk '{ printf "%.3f", $1 }'; }
+# The median of the rounds' ratios, each of two runs side by side in time.
+ratio() { paste -d ' ' "$1.times" "$2.times" | awk '{ print $1 / $3 }' | median | awk '{ printf "%.3f", $1 }'; }
 peak_mib() { awk '{ print $2 }' "$1.times" | sort -n | tail -1 | awk '{ printf "%.1f", $1 / 1024 }'; }
 size_of() { wc -c <"$1.zip" | tr -d ' '; }
 
@@ -115,14 +122,14 @@ done
 echo
 printf '%-52s %9s %s\n' ratio measured target
 if [ -n "$today" ]; then
-  speed=$(awk "BEGIN { printf \"%.3f\", $(seconds w3a-today-1) / $(seconds w3a-ours-4) }")
+  speed=$(ratio w3a-today-1 w3a-ours-4)
   size=$(awk "BEGIN { printf \"%.4f\", $(size_of w3a-ours-4) / $(size_of w3a-today-1) }")
-  one=$(awk "BEGIN { printf \"%.3f\", $(seconds w3a-today-1) / $(seconds w3a-ours-1) }")
+  one=$(ratio w3a-today-1 w3a-ours-1)
   printf '%-52s %9s %s\n' "W3a time: today 1 worker / ours 4 workers" "$speed" "at least 2.00: $(verdict "$speed" ">= 2")"
   printf '%-52s %9s %s\n' "W3a size: ours / today" "$size" "at most 1.01: $(verdict "$size" "<= 1.01")"
   printf '%-52s %9s\n' "W3a time: today 1 worker / ours 1 worker" "$one"
 fi
-store=$(awk "BEGIN { printf \"%.3f\", $(seconds w3b-ours-default) / $(seconds w3b-ours-store) }")
+store=$(ratio w3b-ours-default w3b-ours-store)
 printf '%-52s %9s %s\n' "W3b time: default / --store" "$store" "at most 1.20: $(verdict "$store" "<= 1.2")"
 for system in $systems; do
   case $system in *today*) continue ;; esac

@@ -37,8 +37,9 @@ bool PackWorthDeflating(size_t deflated, size_t stored);
 // Whether `size` bytes look like noise that deflate cannot shrink: their
 // bytes spread so evenly (at least 7.99 bits each by their counts) that no
 // Huffman code saves anything, as in compressed or enciphered data.  A
-// later piece of a deflated member that looks so goes into the stream as
-// stored blocks, at the speed of a copy, instead of through zlib's search.
+// piece of a deflated member that looks so goes into the stream as stored
+// blocks, at the speed of a copy, instead of through zlib's search (and a
+// first piece so stored has its member stored).
 bool PackLooksLikeNoise(const unsigned char* data, size_t size);
 
 // One compressor of each kind, for one thread at a time.

@@ -195,9 +195,9 @@ bool CPackPipeline::MakePart(const PackMemberJob& job, const PackUnit& unit, uin
     piece.length = unit.length;
     return true;
   }
-  // The first piece goes through zlib whatever it looks like: its result
-  // decides for the member.
-  if (!shop.deflater.Piece(content, primer, unit.length, unit.last, !unit.first, piece.data,
+  // Noise goes in as stored blocks, so a first piece of noise, which no
+  // deflater would shrink, has the member stored without a search.
+  if (!shop.deflater.Piece(content, primer, unit.length, unit.last, true, piece.data,
                            piece.length)) {
     piece.error = job.path + ": out of memory for the compressor";
     return false;
