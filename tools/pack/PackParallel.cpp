@@ -141,10 +141,15 @@ ZipBytes CPackPipeline::TakeBuffer() {
 }
 
 // The piece's content, read into the workshop's buffer, becomes its data:
-// the buffers swap, so nothing is copied.
+// the buffers swap, so nothing is copied, unless the content is small
+// beside the buffer (a small file), which is then copied out.
 void CPackPipeline::Store(PackWorkshop& shop, PackPiece& piece) {
   piece.method = 0;
-  std::swap(piece.data, shop.read);
+  if (piece.content < m_settings.pieceBytes / 2) {
+    piece.data.assign(shop.read.begin(), shop.read.begin() + static_cast<ptrdiff_t>(piece.content));
+  } else {
+    std::swap(piece.data, shop.read);
+  }
   piece.length = piece.content;
 }
 
@@ -216,7 +221,12 @@ std::unique_ptr<PackPiece> CPackPipeline::Make(const PackUnit& unit, uint8_t met
   if (job.directory) {
     return piece;
   }
-  piece->data = TakeBuffer();
+  // A kept buffer for a whole piece's bytes only: a small file's data in
+  // one would hold a piece's memory for each of the many small files in
+  // flight.
+  if (unit.length == m_settings.pieceBytes) {
+    piece->data = TakeBuffer();
+  }
   if (shop.read.empty()) {
     shop.read = TakeBuffer();
   }
