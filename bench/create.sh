@@ -84,7 +84,7 @@ command_of() {
 }
 workers_of() { case $1 in *-1) echo 1 ;; *) echo 4 ;; esac; }
 
-for run in $(seq "$runs"); do
+for _ in $(seq "$runs"); do
   for system in $systems; do
     rm -f "$system.zip"
     # Wall time to the nanosecond (time's %e has hundredths only), peak from time.

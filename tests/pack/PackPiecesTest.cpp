@@ -29,8 +29,8 @@ const size_t kPiece = 64 << 10;
 // Words (deflates well, with matches across piece boundaries) or noise
 // (does not deflate), from a seed.
 std::string Content(uint32_t seed, size_t size, bool noise) {
-  static const char* const kWords[] = {"alpha ", "beta ", "gamma\n", "delta ", "{ x = y; }\n",
-                                       "epsilon ", "zeta\n"};
+  static const char* const kWords[] = {"alpha ",       "beta ",    "gamma\n", "delta ",
+                                       "{ x = y; }\n", "epsilon ", "zeta\n"};
   std::string text;
   uint32_t state = seed * 2654435761u + 1;
   while (text.size() < size) {
@@ -59,7 +59,8 @@ std::map<std::string, Header> CentralHeaders(const ZipBytes& archive) {
   const size_t end = archive.size() - 22;
   size_t at = U32(archive, end + 16);
   for (uint16_t i = 0; i < U16(archive, end + 10); ++i) {
-    const std::string name(archive.begin() + at + 46, archive.begin() + at + 46 + U16(archive, at + 28));
+    const std::string name(archive.begin() + at + 46,
+                           archive.begin() + at + 46 + U16(archive, at + 28));
     headers[name] = {U16(archive, at + 8), U16(archive, at + 10), U32(archive, at + 42)};
     at += 46 + U16(archive, at + 28) + U16(archive, at + 30) + U16(archive, at + 32);
   }
@@ -122,8 +123,8 @@ TEST_F(PackPieces, ThreadsMakeOneStreamOfPiecesWithTheSameBytesWhateverTheWorker
   Add("one-piece.txt", Content(4, kPiece, false));
   const ZipBytes one = Pack(Options(1));
   const auto members = ReadBack(one);
-  for (const auto& [jobs, window] : std::vector<std::pair<unsigned, uint64_t>>{
-           {4, 0}, {4, 1}, {3, 2 * kPiece + 1}, {16, 0}}) {
+  for (const auto& [jobs, window] :
+       std::vector<std::pair<unsigned, uint64_t>>{{4, 0}, {4, 1}, {3, 2 * kPiece + 1}, {16, 0}}) {
     PackCreateOptions options = Options(jobs);
     options.windowBytes = window;
     EXPECT_EQ(one, Pack(options)) << jobs << " jobs, window " << window;
@@ -182,8 +183,8 @@ TEST(PackWorthDeflating, NeedsLessThan97PercentOfTheStoredSize) {
   const struct {
     size_t deflated, stored;
     bool worth;
-  } cases[] = {{969, 1000, true}, {970, 1000, false}, {1001, 1000, false}, {0, 1, true},
-               {1017118, 1048576, true}, {1017119, 1048576, false}};
+  } cases[] = {{969, 1000, true}, {970, 1000, false},       {1001, 1000, false},
+               {0, 1, true},      {1017118, 1048576, true}, {1017119, 1048576, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.worth, PackWorthDeflating(c.deflated, c.stored)) << c.deflated << "/" << c.stored;
   }
@@ -343,11 +344,14 @@ TEST_F(PackPieces, WritesToStandardOutputWithDataDescriptors) {
     EXPECT_EQ(0x08074B50u, U32(piped, descriptor)) << name;
     EXPECT_EQ(info.compressedSize, U32(piped, descriptor + 8)) << name;
     EXPECT_EQ(info.uncompressedSize, U32(piped, descriptor + 12)) << name;
-    const size_t fileData = fileHeaders.at(name).localOffset + 30 + U16(inFile, fileHeaders.at(name).localOffset + 26) +
+    const size_t fileData = fileHeaders.at(name).localOffset + 30 +
+                            U16(inFile, fileHeaders.at(name).localOffset + 26) +
                             U16(inFile, fileHeaders.at(name).localOffset + 28);
-    EXPECT_TRUE(std::equal(piped.begin() + data, piped.begin() + descriptor, inFile.begin() + fileData))
+    EXPECT_TRUE(
+        std::equal(piped.begin() + data, piped.begin() + descriptor, inFile.begin() + fileData))
         << name;
-    EXPECT_EQ(U32(piped, descriptor + 4), U32(inFile, fileHeaders.at(name).localOffset + 14)) << name;
+    EXPECT_EQ(U32(piped, descriptor + 4), U32(inFile, fileHeaders.at(name).localOffset + 14))
+        << name;
   }
 }
 

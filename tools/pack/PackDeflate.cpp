@@ -102,8 +102,8 @@ bool CPackDeflater::Whole(const unsigned char* content, size_t size, ZipBytes& o
   return true;
 }
 
-bool CPackDeflater::Piece(const unsigned char* data, size_t dictionarySize, size_t size,
-                          bool last, bool noiseStored, ZipBytes& out, size_t& length) {
+bool CPackDeflater::Piece(const unsigned char* data, size_t dictionarySize, size_t size, bool last,
+                          bool noiseStored, ZipBytes& out, size_t& length) {
   if (noiseStored && PackLooksLikeNoise(data, size)) {
     StoredBlocks(data, size, last, out, length);
     return true;
@@ -124,9 +124,8 @@ bool CPackDeflater::Piece(const unsigned char* data, size_t dictionarySize, size
   } else if (deflateReset(m_zlib) != Z_OK) {
     return false;
   }
-  if (dictionarySize > 0 &&
-      deflateSetDictionary(m_zlib, data - dictionarySize, static_cast<uInt>(dictionarySize)) !=
-          Z_OK) {
+  if (dictionarySize > 0 && deflateSetDictionary(m_zlib, data - dictionarySize,
+                                                 static_cast<uInt>(dictionarySize)) != Z_OK) {
     return false;
   }
   // The bound covers the stream's end; a sync flush adds its empty stored

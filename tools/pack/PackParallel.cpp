@@ -38,7 +38,7 @@ struct PackUnit {
 struct PackPiece {
   bool ok = true;
   std::string error;
-  ZipBytes data;        // its first `length` bytes are the piece's data
+  ZipBytes data;  // its first `length` bytes are the piece's data
   size_t length = 0;
   uint16_t method = 0;  // the member's method (0 stored, 8 deflated)
   uint32_t crc = 0;     // of the piece's own content
@@ -89,8 +89,8 @@ class CPackPipeline {
   std::unique_ptr<PackPiece> Make(const PackUnit& unit, uint8_t method, PackWorkshop& shop);
   bool MakeWhole(const PackMemberJob& job, const PackUnit& unit, PackWorkshop& shop,
                  PackPiece& piece);
-  bool MakePart(const PackMemberJob& job, const PackUnit& unit, uint8_t method,
-                PackWorkshop& shop, PackPiece& piece);
+  bool MakePart(const PackMemberJob& job, const PackUnit& unit, uint8_t method, PackWorkshop& shop,
+                PackPiece& piece);
   void Store(PackWorkshop& shop, PackPiece& piece);
   ZipBytes TakeBuffer();
   bool WriteAll(CPackStream& out, std::string& error);
@@ -231,7 +231,8 @@ std::unique_ptr<PackPiece> CPackPipeline::Make(const PackUnit& unit, uint8_t met
     shop.read = TakeBuffer();
   }
   const bool whole = unit.first && unit.last;
-  piece->ok = whole ? MakeWhole(job, unit, shop, *piece) : MakePart(job, unit, method, shop, *piece);
+  piece->ok =
+      whole ? MakeWhole(job, unit, shop, *piece) : MakePart(job, unit, method, shop, *piece);
   return piece;
 }
 

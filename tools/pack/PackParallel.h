@@ -27,11 +27,11 @@ struct PackMemberJob {
 const size_t kPackPieceBytes = 1u << 20;
 
 struct PackParallelSettings {
-  unsigned jobs = 1;                   // workers
-  int level = kPackDefaultLevel;       // libdeflate's level
-  bool store = false;                  // store every file
-  uint64_t windowBytes = 32u << 20;    // bytes of the pieces in flight
-  size_t pieceBytes = kPackPieceBytes; // bytes of a piece; the archive's bytes depend on it
+  unsigned jobs = 1;                    // workers
+  int level = kPackDefaultLevel;        // libdeflate's level
+  bool store = false;                   // store every file
+  uint64_t windowBytes = 32u << 20;     // bytes of the pieces in flight
+  size_t pieceBytes = kPackPieceBytes;  // bytes of a piece; the archive's bytes depend on it
 };
 
 // Makes and writes every member of `jobs` to `out`, in their order.  A
