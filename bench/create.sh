@@ -128,6 +128,8 @@ if [ -n "$today" ]; then
   printf '%-52s %9s %s\n' "W3a time: today 1 worker / ours 4 workers" "$speed" "at least 2.00: $(verdict "$speed" ">= 2")"
   printf '%-52s %9s %s\n' "W3a size: ours / today" "$size" "at most 1.01: $(verdict "$size" "<= 1.01")"
   printf '%-52s %9s\n' "W3a time: today 1 worker / ours 1 worker" "$one"
+else
+  echo "W3a against today: not measured (give --today <pandrel-pack of an earlier tree>)"
 fi
 store=$(ratio w3b-ours-default w3b-ours-store)
 printf '%-52s %9s %s\n' "W3b time: default / --store" "$store" "at most 1.20: $(verdict "$store" "<= 1.2")"
