@@ -1,7 +1,7 @@
 #!/bin/sh
 # pandrel-pack create on big files, whole processes timed on four pinned
-# processors (taskset -c 0-3), in alternating rounds; times are medians of
-# the runs, ratios medians of the rounds' ratios:
+# processors (taskset -c 0-3), in alternating rounds after one of warming
+# up; times are medians of the runs, ratios medians of the rounds' ratios:
 #   W3a  one 256 MiB file, 1 MiB of text and 1 MiB of noise in turn:
 #        the packer of an earlier tree ("today", --today) with one worker,
 #        this packer with one worker and with four;
@@ -84,15 +84,21 @@ command_of() {
 }
 workers_of() { case $1 in *-1) echo 1 ;; *) echo 4 ;; esac; }
 
-for _ in $(seq "$runs"); do
+# Round 0 warms up (the page cache, the file system's free blocks) and is
+# not counted.
+for round in $(seq 0 "$runs"); do
   for system in $systems; do
+    # The previous archive gone and every dirty page written out before the
+    # clock starts, so that no run pays for the writing-back of another's.
     rm -f "$system.zip"
+    sync
     # Wall time to the nanosecond (time's %e has hundredths only), peak from time.
     start=$(date +%s%N)
     # shellcheck disable=SC2046 # the command line is meant to split
     /usr/bin/time -f '%M' -o "$system.peak" taskset -c 0-3 $(command_of "$system")
     end=$(date +%s%N)
-    echo "$(( (end - start) / 1000 )) $(cat "$system.peak")" | awk '{ print $1 / 1e6, $2 }' >>"$system.times"
+    [ "$round" -eq 0 ] ||
+      echo "$(( (end - start) / 1000 )) $(cat "$system.peak")" | awk '{ print $1 / 1e6, $2 }' >>"$system.times"
   done
 done
 
