@@ -162,7 +162,10 @@ TEST_F(PackPieces, TheFirstPieceDecidesWhetherAMemberIsStored) {
   for (const auto& c : cases) {
     Add(c.name, c.content);
   }
+  // Four workers take later pieces before the first is made, and so deflate
+  // pieces of members that turn out stored; one worker never does.
   const ZipBytes archive = Pack(Options(4));
+  EXPECT_EQ(Pack(Options(1)), archive);
   const auto members = ReadBack(archive);
   const auto headers = CentralHeaders(archive);
   for (const auto& c : cases) {

@@ -43,6 +43,10 @@ struct PackPiece {
   uint16_t method = 0;  // the member's method (0 stored, 8 deflated)
   uint32_t crc = 0;     // of the piece's own content
   size_t content = 0;   // bytes of content
+  // A later piece made before its member's first was: deflated, and its
+  // content kept here from `rawAt`, for a member that turns out stored.
+  ZipBytes raw;
+  size_t rawAt = 0;
 };
 
 std::vector<PackUnit> Plan(const std::vector<PackMemberJob>& jobs, size_t pieceBytes) {
@@ -112,6 +116,7 @@ class CPackPipeline {
   bool m_stop = false;
 
   // The writer's own: the member in pieces it is writing.
+  uint16_t m_memberMethod = 0;
   ZipWriterSizes m_sizes;
   uint64_t m_compressed = 0;
   uint64_t m_content = 0;
@@ -119,15 +124,12 @@ class CPackPipeline {
 
 // Another unit may start when it lies within the window: not too far ahead
 // of the writer, and its bytes fit beside those in flight (or nothing is
-// in flight, so that any window lets one unit go).  A later piece waits for
-// its member's first, which says whether the member is stored.
+// in flight, so that any window lets one unit go).
 bool CPackPipeline::CanStart() const {
   if (m_next >= m_units.size() || m_next >= m_written + m_countLimit) {
     return false;
   }
-  const PackUnit& unit = m_units[m_next];
-  return (m_next == m_written || m_inFlight + unit.length <= m_settings.windowBytes) &&
-         (unit.first || m_method[unit.member] != kUndecided);
+  return m_next == m_written || m_inFlight + m_units[m_next].length <= m_settings.windowBytes;
 }
 
 ZipBytes CPackPipeline::TakeBuffer() {
@@ -182,7 +184,10 @@ bool CPackPipeline::MakeWhole(const PackMemberJob& job, const PackUnit& unit, Pa
 
 // A piece of a member larger than one: deflated primed with the bytes
 // before it, read with it, unless the member is stored.  The first piece
-// decides that: stored when it does not deflate below 97 %.
+// decides that: stored when it does not deflate below 97 %.  A later piece
+// does not wait for the first (the workers would wait with it, piece after
+// piece on a tree of files of a few MiB): not yet knowing, it is deflated
+// and keeps its content too.
 bool CPackPipeline::MakePart(const PackMemberJob& job, const PackUnit& unit, uint8_t method,
                              PackWorkshop& shop, PackPiece& piece) {
   const size_t primer =
@@ -210,6 +215,9 @@ bool CPackPipeline::MakePart(const PackMemberJob& job, const PackUnit& unit, uin
   piece.method = 8;
   if (unit.first && !PackWorthDeflating(piece.length, unit.length)) {
     Store(shop, piece);
+  } else if (!unit.first && method == kUndecided) {
+    std::swap(piece.raw, shop.read);
+    piece.rawAt = primer;
   }
   return true;
 }
@@ -268,6 +276,7 @@ void CPackPipeline::Work() {
 bool CPackPipeline::WriteOne(const PackUnit& unit, PackPiece& piece, CPackStream& out,
                              std::string& error) {
   if (unit.first) {
+    m_memberMethod = piece.method;
     m_sizes = ZipWriterSizes();
     m_sizes.crc = piece.crc;
     m_compressed = 0;
@@ -276,7 +285,11 @@ bool CPackPipeline::WriteOne(const PackUnit& unit, PackPiece& piece, CPackStream
     m_sizes.crc = static_cast<uint32_t>(
         crc32_combine(m_sizes.crc, piece.crc, static_cast<z_off_t>(piece.content)));
   }
-  m_compressed += piece.length;
+  // A piece deflated before its member was found stored goes in as its content.
+  const bool asContent = m_memberMethod == 0 && piece.method == 8 && !piece.raw.empty();
+  const unsigned char* data = asContent ? piece.raw.data() + piece.rawAt : piece.data.data();
+  const size_t length = asContent ? piece.content : piece.length;
+  m_compressed += length;
   m_content += piece.content;
   ZipWriterMember member = m_jobs[unit.member].member;
   if (unit.first) {
@@ -288,10 +301,10 @@ bool CPackPipeline::WriteOne(const PackUnit& unit, PackPiece& piece, CPackStream
     m_sizes.uncompressedSize = static_cast<uint32_t>(m_content);
   }
   if (unit.first && unit.last) {
-    return out.Add(member, m_sizes, piece.data.data(), piece.length, error);
+    return out.Add(member, m_sizes, data, length, error);
   }
-  return (!unit.first || out.Begin(member, error)) &&
-         out.Put(piece.data.data(), piece.length, error) && (!unit.last || out.End(m_sizes, error));
+  return (!unit.first || out.Begin(member, error)) && out.Put(data, length, error) &&
+         (!unit.last || out.End(m_sizes, error));
 }
 
 // The writer's side: each unit in order, as soon as it is made.
@@ -314,8 +327,10 @@ bool CPackPipeline::WriteAll(CPackStream& out, std::string& error) {
       std::lock_guard<std::mutex> hold(m_lock);
       // Buffers of a piece's size are kept for the next pieces; they are
       // fewer than the pieces in flight.
-      if (piece->data.size() >= m_settings.pieceBytes) {
-        m_spare.push_back(std::move(piece->data));
+      for (ZipBytes* buffer : {&piece->data, &piece->raw}) {
+        if (buffer->size() >= m_settings.pieceBytes) {
+          m_spare.push_back(std::move(*buffer));
+        }
       }
       m_inFlight -= m_units[index].length;
       m_written = index + 1;
