@@ -19,6 +19,9 @@ win() { "$wine_run" "$exe" "$@"; }
 
 make_site
 head -c 70000 /dev/zero | tr '\0' 'z' >site/docs/long.txt
+# Over a piece: text deflated in pieces, noise stored by its first piece.
+seq 1 400000 >site/big.txt
+head -c 3145728 /dev/urandom >site/noise.bin
 
 version=$(win --version | tr -d '\r')
 case "$version" in
@@ -30,6 +33,9 @@ esac
 win create win.zip --base site site || fail "create"
 "$host" create host.zip --base site site || fail "host create"
 cmp -s win.zip host.zip || fail "the Windows packer wrote other bytes than the host packer"
+win create - --base site site >win-piped.zip || fail "create -"
+"$host" create - --base site site >host-piped.zip || fail "host create -"
+cmp -s win-piped.zip host-piped.zip || fail "create - on Windows wrote other bytes than the host packer"
 
 win encrypt win.zip win.enc --passphrase-file right.txt || fail "encrypt"
 "$host" encrypt host.zip host.enc --passphrase-file right.txt || fail "host encrypt"
@@ -46,7 +52,7 @@ cat wrong.out wrong.err | grep -q "win.enc: not an archive under this pass phras
   fail "wrong pass phrase: $(cat wrong.out wrong.err)"
 
 win extract win.enc unpacked --passphrase-file right.txt || fail "extract"
-for file in index.txt docs/guide.txt docs/long.txt; do
+for file in index.txt docs/guide.txt docs/long.txt big.txt noise.bin; do
   cmp -s "site/$file" "unpacked/$file" || fail "extract: $file differs"
 done
 

@@ -10,6 +10,7 @@
 #include "tools/pack/PackPath.h"
 #include "tools/pack/PackSelect.h"
 #include "tools/pack/PackSecret.h"
+#include "tools/pack/PackStream.h"
 #include "tools/pack/PackTable.h"
 
 namespace {
@@ -136,7 +137,8 @@ int PackCreateCommand(const PackArgs& args) {
   if (table) {
     CZipWriter writer;
     if (!AddFromTable(options, writer, error) ||
-        !PackWriteFile(positional[0], writer.Build(), error)) {
+        !(positional[0] == "-" ? PackWriteStandardOutput(writer.Build(), error)
+                               : PackWriteFile(positional[0], writer.Build(), error))) {
       return PackFail(error);
     }
     return 0;

@@ -179,7 +179,10 @@ bool PackCreateArchive(const PackCreateOptions& options, const std::string& out,
   if (options.windowBytes != 0) {
     settings.windowBytes = options.windowBytes;
   }
+  if (options.pieceBytes != 0) {
+    settings.pieceBytes = options.pieceBytes;
+  }
   CPackStream stream;
-  return stream.Open(out, error) && PackWriteMembers(jobs, settings, stream, error) &&
-         stream.Finish(error);
+  const bool open = out == "-" ? stream.OpenStandardOutput(error) : stream.Open(out, error);
+  return open && PackWriteMembers(jobs, settings, stream, error) && stream.Finish(error);
 }

@@ -2,7 +2,8 @@
 // inputs.  Members are named relative to a base folder with '/' separators,
 // sorted by name, folders as members of their own, each stamped with its
 // file's modification time (DOS fields in UTC, and an extended timestamp).
-// Files are deflated by a worker per processor and written in order.
+// Files are read and deflated in pieces by a worker per processor and
+// written in order, so that memory stays bounded whatever their sizes.
 #pragma once
 
 #include "tools/pack/PackDeflate.h"
@@ -17,18 +18,20 @@ struct PackCreateOptions {
   bool store = false;               // store every file instead of deflating it
   int level = kPackDefaultLevel;    // libdeflate's level, or kPackBestLevel
   unsigned jobs = 0;                // workers; 0: one per processor
-  uint64_t windowBytes = 0;         // bytes of files in flight; 0: the default
+  uint64_t windowBytes = 0;         // bytes of pieces in flight; 0: the default
+  size_t pieceBytes = 0;            // bytes of a piece; 0: the default
   // Globs of the members left out, and of the only files taken when any
   // is given (PackSelect.h).
   std::vector<std::string> excludes;
   std::vector<std::string> includes;
 };
 
-// Writes the archive of `options` as the file `out`, never packing `out`
-// itself nor its temporary file.  Refuses (FALSE, `error` naming the path
-// and the reason, no file written) an input that cannot be read, one
-// outside the base, and names the engine would not read back as written
-// (every such name, one a line).
+// Writes the archive of `options` as the file `out`, or to standard output
+// when `out` is "-" (not to a terminal), never packing `out` itself nor its
+// temporary file.  Refuses (FALSE, `error` naming the path and the reason,
+// no file written) an input that cannot be read, one outside the base, and
+// names the engine would not read back as written (every such name, one a
+// line).
 bool PackCreateArchive(const PackCreateOptions& options, const std::string& out,
                        std::string& error);
 

@@ -1,10 +1,11 @@
 // `create`'s members made by a pool of workers and written in order.
-// Each worker reads a file and deflates it whole; the archive takes the
-// results in the members' order, so its bytes do not depend on how many
-// workers there are or which finished first.  The members in flight (read,
-// made, not yet written) are bounded in number and in bytes, so a large
-// tree is never held in memory at once; a member larger than the window
-// goes alone.
+// Files are cut into pieces of a fixed size; each worker takes the next
+// piece, reads it and makes its data (a file of one piece deflated whole, a
+// larger one deflated piece by piece into one stream, or stored), and the
+// archive takes the pieces in order, so its bytes do not depend on how many
+// workers there are or which finished first.  The pieces in flight (taken,
+// not yet written) are bounded in number and in bytes, so memory stays
+// bounded whatever the sizes of the files.
 #pragma once
 
 #include "tools/pack/PackDeflate.h"
@@ -22,16 +23,22 @@ struct PackMemberJob {
   uint64_t size = 0;
 };
 
+// Bytes of a piece by default.  A file no larger is deflated whole.
+const size_t kPackPieceBytes = 1u << 20;
+
 struct PackParallelSettings {
-  unsigned jobs = 1;                  // workers
-  int level = kPackDefaultLevel;      // libdeflate's level
-  bool store = false;                 // store every file
-  uint64_t windowBytes = 256u << 20;  // bytes of the files in flight
+  unsigned jobs = 1;                    // workers
+  int level = kPackDefaultLevel;        // libdeflate's level
+  bool store = false;                   // store every file
+  uint64_t windowBytes = 32u << 20;     // bytes of the pieces in flight
+  size_t pieceBytes = kPackPieceBytes;  // bytes of a piece; the archive's bytes depend on it
 };
 
-// Makes and writes every member of `jobs` to `out`, in their order.  FALSE
-// with `error` (the first failing member's, in order) when a file cannot
-// be read or the archive cannot be written.
+// Makes and writes every member of `jobs` to `out`, in their order.  A
+// member of more than one piece whose first piece does not deflate below
+// 97 % of its size is stored whole.  FALSE with `error` (the first failing
+// member's, in order) when a file cannot be read, has changed size since it
+// was listed, or the archive cannot be written.
 bool PackWriteMembers(const std::vector<PackMemberJob>& jobs, const PackParallelSettings& settings,
                       CPackStream& out, std::string& error);
 

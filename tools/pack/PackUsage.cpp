@@ -16,11 +16,15 @@ CSealedEmbeddedFile opens a sealed one.
       of their own.  Each member carries its file's modification time, in the
       DOS fields (UTC) and in an extended timestamp.  Files are deflated
       (--deflate, the default: libdeflate's level 7; --best: its level 12,
-      smaller and slower) or stored (--store); empty files, and files that
-      deflating would not make smaller, are stored.  Files are deflated by
-      <n> workers side by side (--jobs, 1 to 256; default: one per processor
-      this process may use), and written in order as they are done, at most
-      256 MiB of files in memory at a time (a larger file alone).  Symbolic
+      smaller and slower) or stored (--store); empty files, files that
+      deflating would not make smaller, and files over 1 MiB whose first MiB
+      does not deflate below 97 % are stored.  Files are read and deflated
+      in pieces of 1 MiB (a file over 1 MiB by zlib, at its level 6 or with
+      --best 9, into one stream) by <n> workers side by side (--jobs, 1 to
+      256; default: one per processor this process may use), and written in
+      order as they are done, at most 32 MiB of pieces in memory at a time.
+      With "-" as <out.zip> the archive goes to standard output (a pipe or a
+      file, not a terminal), sizes after the data of files over 1 MiB.  Symbolic
       links are followed, to folders as to files.  Names are written as
       UTF-8, marked as such when they are not plain ASCII.  The same files
       give the same bytes, whatever the number of workers.  The archive

@@ -174,6 +174,15 @@ ZipBytes ZipWriterEndRecord(const ZipWriterEnd& end, size_t members, uint32_t di
   return out;
 }
 
+ZipBytes ZipWriterDataDescriptor(const ZipWriterSizes& sizes) {
+  ZipBytes out;
+  PutU32(out, 0x08074B50u);
+  PutU32(out, sizes.crc);
+  PutU32(out, sizes.compressedSize);
+  PutU32(out, sizes.uncompressedSize);
+  return out;
+}
+
 ZipBytes ZipWriterDeflate(const ZipBytes& content) {
   z_stream stream = {};
   // Fixed parameters, so that the same content always gives the same bytes.

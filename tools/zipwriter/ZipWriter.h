@@ -114,6 +114,11 @@ ZipBytes ZipWriterCentralHeader(const ZipWriterMember& member, const ZipWriterSi
                                 uint32_t localOffset);
 ZipBytes ZipWriterEndRecord(const ZipWriterEnd& end, size_t members, uint32_t directorySize,
                             uint32_t directoryOffset, const std::string& comment);
+// The data descriptor that follows a member's data when bit 3 of its flags
+// is set (its local header then holds zeros): the signature, the CRC-32 and
+// both sizes.  A streaming writer uses it where it cannot go back to the
+// local header.
+ZipBytes ZipWriterDataDescriptor(const ZipWriterSizes& sizes);
 
 // Raw deflate (no zlib header) of `content`, as members are written.
 ZipBytes ZipWriterDeflate(const ZipBytes& content);
