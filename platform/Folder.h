@@ -136,11 +136,12 @@ BOOL FolderWalksReparseTag(DWORD tag);
 // TRUE for such a name.
 BOOL FolderIsReservedName(const WCHAR* name, size_t length);
 
-// Whether `child`, a final name as GetFinalPathNameByHandleW gives it, is
-// the entry `name` right inside the folder whose final name is `parent`:
-// `parent`, one backslash (none more when `parent` ends in one, as a volume
-// root's final name does, "\\Device\\HarddiskVolume3\\" or "C:\\"), then
-// `name`, compared without case.  A name the system reached through a short
+// Whether `child`, a final name (what the system says a handle holds, as
+// GetFinalPathNameByHandleW or FileNameInfo give it), is the entry `name`
+// right inside the folder whose final name is `parent`: `parent`, one
+// backslash (none more when `parent` ends in one, as a volume root's final
+// name does: "\\", "C:\\", "\\Device\\HarddiskVolume3\\"), then `name`,
+// compared without case.  A name the system reached through a short
 // 8.3 alias, or a folder that lies elsewhere, is not.  Lengths are in
 // UTF-16 units.  Returns TRUE when it is.
 BOOL FolderIsEntryOf(const WCHAR* parent, size_t parentLength, const WCHAR* child,

@@ -154,41 +154,45 @@ WCHAR* CopyOf(const WCHAR* units, size_t count) {
   return copy;
 }
 
-// The name of what a handle holds, as the system resolves it (`flags` as
-// GetFinalPathNameByHandleW takes them), in a new block the caller frees.
-WCHAR* FinalNameOf(HANDLE handle, DWORD flags, size_t* length) {
-  WCHAR small[2 * MAX_PATH];
-  DWORD count = GetFinalPathNameByHandleW(handle, small, 2 * MAX_PATH, flags);
-  if (count == 0) {
-    return nullptr;
+// The name of what a handle holds within its volume, as the system
+// resolves it ("\\" for a root), in a new block the caller frees.  Asked of
+// the file system (FileNameInfo) rather than of GetFinalPathNameByHandleW,
+// which some systems (Wine) bound at MAX_PATH.
+WCHAR* FinalNameOf(HANDLE handle, size_t* length) {
+  const DWORD kSmall = sizeof(FILE_NAME_INFO) + 2 * MAX_PATH * sizeof(WCHAR);
+  DWORD size = kSmall;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    FILE_NAME_INFO* info = static_cast<FILE_NAME_INFO*>(::operator new(size, std::nothrow));
+    if (info == nullptr) {
+      return nullptr;
+    }
+    if (GetFileInformationByHandleEx(handle, FileNameInfo, info, size)) {
+      WCHAR* name = CopyOf(info->FileName, info->FileNameLength / sizeof(WCHAR));
+      *length = info->FileNameLength / sizeof(WCHAR);
+      ::operator delete(info);
+      return name;
+    }
+    // Too small: the length asked for is then known.
+    const bool more = GetLastError() == ERROR_MORE_DATA && info->FileNameLength > 0;
+    size = more ? sizeof(FILE_NAME_INFO) + info->FileNameLength : 0;
+    ::operator delete(info);
+    if (!more) {
+      return nullptr;
+    }
   }
-  if (count < 2 * MAX_PATH) {
-    *length = count;
-    return CopyOf(small, count);
-  }
-  // Too long for the first try: `count` is then the size it needs.
-  WCHAR* large = new (std::nothrow) WCHAR[count];
-  const DWORD needed = count;
-  count = large == nullptr ? 0 : GetFinalPathNameByHandleW(handle, large, needed, flags);
-  if (count == 0 || count >= needed) {
-    delete[] large;
-    return nullptr;
-  }
-  *length = count;
-  return large;
+  return nullptr;
 }
 
 bool FinalName(HANDLE handle, FolderObject* folder) {
-  folder->final =
-      FinalNameOf(handle, FILE_NAME_NORMALIZED | VOLUME_NAME_NT, &folder->finalLength);
-  return folder->final != nullptr;
+  folder->final = FinalNameOf(handle, &folder->finalLength);
+  return folder->final != nullptr && folder->finalLength > 0;
 }
 
 // Whether a file was opened under the very name asked for, not a short
 // 8.3 alias of another name.
 bool OpenedUnderName(HANDLE handle, const CWideComponent& name) {
   size_t length = 0;
-  WCHAR* final = FinalNameOf(handle, FILE_NAME_NORMALIZED | VOLUME_NAME_NONE, &length);
+  WCHAR* final = FinalNameOf(handle, &length);
   if (final == nullptr) {
     return false;
   }
