@@ -236,6 +236,81 @@ TEST(FolderNames, VolumeRootIsABase) {
   EXPECT_TRUE(RemoveDirectoryA(("C:\\" + name).c_str()));
 }
 
+// Extracts member 0 of `bytes` under `target` with the current folder as
+// the base.
+ZipStatus ExtractFirst(const ZipBytes& bytes, const std::string& target) {
+  ZipHandle* handle = ZipOpenArchive(bytes.data(), DWORD(bytes.size()), ZipIoMemory);
+  if (handle == nullptr) {
+    return ZipInvalidArgument;
+  }
+  std::string name = target;
+  const ZipStatus status = ZipExtractMember(handle, 0, &name[0], 0, ZipIoFileName);
+  ZipCloseArchive(handle);
+  return status;
+}
+
+ZipBytes OneMember(const std::string& name) {
+  CZipWriter writer;
+  writer.AddFile(name, std::string("here"), 8);
+  return writer.Build();
+}
+
+// The current folder as the base, when it is a volume root.
+TEST(FolderNames, VolumeRootAsTheCurrentFolderIsABase) {
+  CScratchDirectory dir;
+  const std::string name = "pandrel-root-cwd-" + std::to_string(GetCurrentProcessId());
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
+  const ZipStatus status = ExtractFirst(OneMember(name + "/inner/file.txt"), name + "/inner/file.txt");
+  SetCurrentDirectoryA(dir.Path().c_str());
+  EXPECT_EQ(status, ZipSuccess);
+  std::string content;
+  EXPECT_TRUE(ReadWholeFile("C:\\" + name + "\\inner\\file.txt", &content));
+  EXPECT_EQ(content, "here");
+  DeleteFileA(("C:\\" + name + "\\inner\\file.txt").c_str());
+  RemoveDirectoryA(("C:\\" + name + "\\inner").c_str());
+  RemoveDirectoryA(("C:\\" + name).c_str());
+}
+
+// A current folder named with full-width full stops (U+FF0E), which the
+// ANSI calls give back as "..": the member is made inside it, not two
+// levels up.
+TEST(FolderNames, BaseIsTakenUnderItsRealName) {
+  CScratchDirectory dir;
+  std::wstring wide(dir.Path().begin(), dir.Path().end());  // ASCII
+  wide += L"inner\\";
+  ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
+  wide += L"\xFF0E\xFF0E";
+  ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
+  ASSERT_TRUE(SetCurrentDirectoryW(wide.c_str()));
+  const ZipStatus status = ExtractFirst(OneMember("m.txt"), "m.txt");
+  SetCurrentDirectoryA(dir.Path().c_str());
+  EXPECT_EQ(status, ZipSuccess);
+  EXPECT_NE(GetFileAttributesW((wide + L"\\m.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(Exists(dir.Path() + "m.txt"));
+  EXPECT_FALSE(Exists(dir.Path() + "inner/m.txt"));
+  DeleteFileW((wide + L"\\m.txt").c_str());
+  RemoveDirectoryW(wide.c_str());
+}
+
+// A named target whose folder's full name is past MAX_PATH: the folder is
+// opened through the long form of its name.
+TEST(FolderNames, NamedTargetInALongFolder) {
+  CScratchDirectory dir;
+  std::string relative;
+  for (int i = 0; i < 4; ++i) {
+    relative += std::string(90, char('p' + i)) + "/";
+  }
+  ASSERT_EQ(ExtractFirst(OneMember(relative + "first.txt"), relative + "first.txt"), ZipSuccess);
+  std::string full = dir.Path() + relative + "second.txt";
+  ASSERT_GT(full.size(), size_t(MAX_PATH));
+  for (char& c : full) {
+    c = c == '/' ? '\\' : c;
+  }
+  EXPECT_EQ(ExtractFirst(OneMember("second.txt"), full), ZipSuccess) << full.size();
+  const std::wstring wide = L"\\\\?\\" + std::wstring(full.begin(), full.end());
+  EXPECT_NE(GetFileAttributesW(wide.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 // A folder reached through its short 8.3 alias is refused.  The alias is
 // the one the system gives; where it makes none, the table above stands
 // for this.
