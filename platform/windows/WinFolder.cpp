@@ -24,8 +24,9 @@ struct FolderObject {
   FolderObject* parent;  // held until this folder is closed
   WCHAR* path;           // the full name, for a system that renames by name
   size_t pathLength;
-  WCHAR* final;  // where the handle's folder is, as the system says
+  WCHAR* final;  // where the handle's folder is in its volume, as the system says
   size_t finalLength;
+  DWORD volume;  // the serial number of that volume
 };
 
 namespace {
@@ -121,25 +122,27 @@ HANDLE OpenFileBelow(HANDLE root, const CWideComponent& name, ACCESS_MASK access
   return handle;
 }
 
-// The attributes of what `handle` holds, FILE_ATTRIBUTE_REPARSE_POINT
-// cleared for a reparse point of a kind walked through; false when they
-// cannot be read.
-bool AdmittedAttributes(HANDLE handle, DWORD* attributes) {
+// Clears FILE_ATTRIBUTE_REPARSE_POINT from the `attributes` of what
+// `handle` holds when its reparse point is of a kind walked through.
+DWORD Admitted(HANDLE handle, DWORD attributes) {
   FILE_ATTRIBUTE_TAG_INFO info;
-  if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof(info))) {
-    return false;
-  }
-  *attributes = info.FileAttributes;
-  if ((info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+      GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof(info)) &&
       FolderWalksReparseTag(info.ReparseTag)) {
-    *attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT);
+    attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT);
   }
-  return true;
+  return attributes;
 }
 
-bool IsPlainFolder(HANDLE handle) {
-  DWORD attributes;
-  return AdmittedAttributes(handle, &attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+// Whether `handle` holds a plain folder (or one of a reparse kind walked
+// through) on the volume `volume`.
+bool IsPlainFolder(HANDLE handle, DWORD volume) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info) || info.dwVolumeSerialNumber != volume) {
+    return false;
+  }
+  const DWORD attributes = Admitted(handle, info.dwFileAttributes);
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
          (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
@@ -215,6 +218,7 @@ FolderObject* NewFolder() {
     folder->pathLength = 0;
     folder->final = nullptr;
     folder->finalLength = 0;
+    folder->volume = 0;
   }
   return folder;
 }
@@ -355,6 +359,7 @@ HFOLDER OpenWide(const WCHAR* wide) {
     DeleteFolder(folder);
     return nullptr;
   }
+  folder->volume = info.dwVolumeSerialNumber;
   // A root keeps its separator; the rename by name adds one.
   if (kept > 0 && full[kept - 1] == L'\\') {
     --kept;
@@ -398,11 +403,13 @@ HFOLDER FolderDescend(HFOLDER parent, const char* name, size_t length, BOOL crea
   const NTSTATUS status = OpenBelow(parent->handle, component, kFolderAccess, FILE_ATTRIBUTE_NORMAL,
                                     kFolderShare, create ? FILE_OPEN_IF : FILE_OPEN,
                                     FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, &child->handle);
-  // The folder must be right inside the parent under the name asked for: a
-  // system that opens what a link leads to although asked not to (Wine)
-  // shows a folder elsewhere, and an 8.3 alias shows another name.
+  // The folder must be right inside the parent, on its volume, under the
+  // name asked for: a system that opens what a link leads to although
+  // asked not to (Wine) shows a folder elsewhere, and an 8.3 alias shows
+  // another name.
   const size_t pathLength = parent->pathLength + 1 + component.length();
-  if (!NT_SUCCESS(status) || !IsPlainFolder(child->handle) || !FinalName(child->handle, child) ||
+  if (!NT_SUCCESS(status) || !IsPlainFolder(child->handle, parent->volume) ||
+      !FinalName(child->handle, child) ||
       !FolderIsEntryOf(parent->final, parent->finalLength, child->final, child->finalLength,
                        component.name(), component.length()) ||
       (child->path = new (std::nothrow) WCHAR[pathLength + 1]) == nullptr) {
@@ -410,6 +417,7 @@ HFOLDER FolderDescend(HFOLDER parent, const char* name, size_t length, BOOL crea
     return nullptr;
   }
   child->parent = parent;
+  child->volume = parent->volume;
   std::memcpy(child->path, parent->path, parent->pathLength * sizeof(WCHAR));
   child->path[parent->pathLength] = L'\\';
   std::memcpy(child->path + parent->pathLength + 1, component.name(),
@@ -469,8 +477,9 @@ DWORD FolderGetAttributes(HFOLDER folder, const char* name, FolderNameKind kind)
   if (!NT_SUCCESS(status)) {
     return INVALID_FILE_ATTRIBUTES;
   }
-  DWORD attributes = INVALID_FILE_ATTRIBUTES;
-  const bool known = AdmittedAttributes(handle, &attributes);
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(handle, &info) != FALSE;
+  const DWORD attributes = known ? Admitted(handle, info.dwFileAttributes) : 0;
   CloseHandle(handle);
   return known ? attributes : INVALID_FILE_ATTRIBUTES;
 }
