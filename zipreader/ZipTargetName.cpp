@@ -32,13 +32,16 @@ FolderNameKind KindOf(bool utf8, const char* bytes, size_t length) {
 bool ForTheWalk(ZipTargetName* name) {
 #ifdef _WIN32
   if (name->kind == FolderNameAnsi) {
-    char ansi[kFolderPathCapacity];
+    // The name may be `copy` itself: converted from a copy of its own.
     const size_t length = std::strlen(name->bytes);
-    if (length >= sizeof(ansi)) {
+    char* ansi = new (std::nothrow) char[length + 1];
+    if (ansi == nullptr) {
       return false;
     }
     std::memcpy(ansi, name->bytes, length + 1);
-    if (!ZipAnsiToUtf8(CP_ACP, ansi, name->copy, sizeof(name->copy))) {
+    const bool converted = ZipAnsiToUtf8(CP_ACP, ansi, name->copy, sizeof(name->copy));
+    delete[] ansi;
+    if (!converted) {
       return false;
     }
     name->bytes = name->copy;

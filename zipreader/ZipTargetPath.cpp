@@ -65,11 +65,16 @@ HFOLDER OpenNamedFolder(const char* target, int last, FolderNameKind kind) {
   if (last < 0) {
     return FolderOpen(".");
   }
-  char folder[kFolderPathCapacity];
   const size_t length = last == 0 ? 1 : static_cast<size_t>(last);
+  char* folder = new (std::nothrow) char[length + 1];
+  if (folder == nullptr) {
+    return nullptr;
+  }
   std::memcpy(folder, target, length);
   folder[length] = '\0';
-  return FolderOpenName(folder, kind);
+  const HFOLDER opened = FolderOpenName(folder, kind);
+  delete[] folder;
+  return opened;
 }
 
 // The held chain when it was reached by the same `length` bytes of `path`
