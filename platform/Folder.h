@@ -42,8 +42,10 @@ const size_t kFolderPathCapacity = 4096;
 // Opens the folder named `path` (ANSI; relative names count from the
 // current directory; a trailing separator is allowed).  Links on the way
 // are followed: the caller chose this folder.  On Windows the folder is
-// held so that it cannot be renamed or removed while it is open.  Null when
-// it is no folder or cannot be opened.
+// held so that it cannot be renamed or removed while it is open, and a
+// name longer than MAX_PATH is opened through its "\\?\" form.  Null when
+// it is no folder or cannot be opened, or (on Windows) when its name does
+// not convert as FolderOpenName requires.
 HFOLDER FolderOpen(const char* path);
 
 // FolderOpen for a path whose bytes are read as `kind` says: with
@@ -64,8 +66,8 @@ HFOLDER FolderOpenName(const char* path, FolderNameKind kind);
 // FolderWalksReparseTag does not admit, a file or device, cannot be opened,
 // or its name cannot be converted.  On Windows it is also null when the
 // component is a reserved name (FolderIsReservedName) or when the folder
-// opened is not right inside `folder` under the name asked for, case aside:
-// a short 8.3 alias ("GIT~1" for ".git") is refused.
+// opened is not right inside `folder`, on its volume, under the name asked
+// for, case aside: a short 8.3 alias ("GIT~1" for ".git") is refused.
 HFOLDER FolderDescend(HFOLDER folder, const char* name, size_t length, BOOL create,
                       FolderNameKind kind);
 
