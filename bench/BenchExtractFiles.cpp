@@ -1,5 +1,6 @@
 // Extraction to files by name: the demo's 11 members, and 1,000 small
-// members in nested folders, each under its own name below a scratch
+// members in nested folders (one after another in different folders, or
+// ten after ten in the same one), each under its own name below a scratch
 // folder.  Every file after the first round replaces the one there, as a
 // program that unpacks its resources at each start does.
 #include "bench/BenchData.h"
@@ -24,6 +25,20 @@ ZipBytes NestedArchive() {
   for (int i = 0; i < 1000; ++i) {
     const std::string folder =
         "tree/d" + std::to_string(i % 10) + "/e" + std::to_string(i % 100) + "/";
+    writer.AddFile(folder + "f" + std::to_string(i) + ".txt",
+                   std::string(200 + i % 300, char('a' + i % 26)), 8);
+  }
+  return writer.Build();
+}
+
+// The same 1,000 members, ten after ten in one folder, as a packer that
+// walks a tree writes them: each run of ten reuses the folder held for
+// the first.
+ZipBytes GroupedArchive() {
+  CZipWriter writer;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string folder =
+        "tree/d" + std::to_string(i / 100) + "/e" + std::to_string(i / 10) + "/";
     writer.AddFile(folder + "f" + std::to_string(i) + ".txt",
                    std::string(200 + i % 300, char('a' + i % 26)), 8);
   }
@@ -65,7 +80,10 @@ void RegisterExtractFiles(std::vector<Ratio>& /*ratios*/) {
   static const ZipBytes nested = NestedArchive();
   benchmark::RegisterBenchmark("files/demo-11/ours", ExtractToFiles, &demo)
       ->Unit(benchmark::kMicrosecond);
+  static const ZipBytes grouped = GroupedArchive();
   benchmark::RegisterBenchmark("files/nested-1000/ours", ExtractToFiles, &nested)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("files/grouped-1000/ours", ExtractToFiles, &grouped)
       ->Unit(benchmark::kMillisecond);
 }
 

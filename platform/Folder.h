@@ -26,12 +26,15 @@ enum FolderNameKind {
 };
 
 // The longest path, in bytes with its terminator, that a base folder's
-// name and a relative name under it may make together: MAX_PATH on Windows,
-// whose ANSI names are bound by it; on Linux a walk by descriptors has no
-// such total, and this is only the size of the longest base folder name
-// kept (each component is still bound by the file system's own limit).
+// name and a relative name under it may make together.  On Windows every
+// open below the base is relative to a held handle, and a base whose name
+// is long is opened through its "\\?\" form, so the bound is the one NTFS
+// sets on a whole path, 32,767 UTF-16 units (here bytes, which a name in
+// ASCII reaches).  On Linux a walk by descriptors has no such total either,
+// and this is the size of the longest base folder name kept.  Each
+// component is still bound by the file system's own limit (255 units).
 #ifdef _WIN32
-const size_t kFolderPathCapacity = MAX_PATH;
+const size_t kFolderPathCapacity = 32768;
 #else
 const size_t kFolderPathCapacity = 4096;
 #endif
@@ -39,9 +42,19 @@ const size_t kFolderPathCapacity = 4096;
 // Opens the folder named `path` (ANSI; relative names count from the
 // current directory; a trailing separator is allowed).  Links on the way
 // are followed: the caller chose this folder.  On Windows the folder is
-// held so that it cannot be renamed or removed while it is open.  Null when
-// it is no folder or cannot be opened.
+// held so that it cannot be renamed or removed while it is open, and a
+// name longer than MAX_PATH is opened through its "\\?\" form.  Null when
+// it is no folder or cannot be opened, or (on Windows) when its name does
+// not convert as FolderOpenName requires.
 HFOLDER FolderOpen(const char* path);
+
+// FolderOpen for a path whose bytes are read as `kind` says: with
+// FolderNameUtf8 on Windows the path is taken to UTF-16 as UTF-8, so a
+// base read through the wide calls (GetCurrentDirectoryW) keeps its real
+// name.  An ANSI path that does not convert to UTF-16 and back to the same
+// bytes (a best-fit character, an invalid sequence) is refused.  Null as
+// for FolderOpen.
+HFOLDER FolderOpenName(const char* path, FolderNameKind kind);
 
 // Goes down into the component `name` (`length` bytes, no separator, not
 // "." or "..") of `folder`, creating it first when `create` is set and it
@@ -49,8 +62,12 @@ HFOLDER FolderOpen(const char* path);
 // (closing the child releases both; on Windows the parent stays held until
 // then, so no folder on the way can be renamed while the child is used).
 // Null, with `folder` still the caller's and unchanged, when the component
-// is missing (and not created), is a link, reparse point, file or device,
-// cannot be opened, or its name cannot be converted.
+// is missing (and not created), is a link, a reparse point that
+// FolderWalksReparseTag does not admit, a file or device, cannot be opened,
+// or its name cannot be converted.  On Windows it is also null when the
+// component is a reserved name (FolderIsReservedName) or when the folder
+// opened is not right inside `folder`, on its volume, under the name asked
+// for, case aside: a short 8.3 alias ("GIT~1" for ".git") is refused.
 HFOLDER FolderDescend(HFOLDER folder, const char* name, size_t length, BOOL create,
                       FolderNameKind kind);
 
@@ -67,13 +84,17 @@ HANDLE FolderCreateFile(HFOLDER folder, const char* name, DWORD attributes, Fold
 // Opens the existing file `name` in `folder`, not following a link in it,
 // with `access` and `share` as CreateFileA takes them.  Only a plain disk
 // file opens (Linux refuses a directory, link or special file; Windows
-// opens what it would open with FILE_FLAG_OPEN_REPARSE_POINT).
+// opens what it would open with FILE_FLAG_OPEN_REPARSE_POINT, and refuses
+// a file reached through a short 8.3 alias of its name or a reserved name).
 // INVALID_HANDLE_VALUE on any failure.
 HANDLE FolderOpenFile(HFOLDER folder, const char* name, DWORD access, DWORD share,
                       FolderNameKind kind);
 
 // What `name` in `folder` is, not following a link, as GetFileAttributesA
 // reports it: INVALID_FILE_ATTRIBUTES when there is nothing of that name.
+// A reparse point that FolderWalksReparseTag admits (a OneDrive
+// placeholder, a deduplicated or compressed file) is reported without
+// FILE_ATTRIBUTE_REPARSE_POINT, as the plain file it stands for.
 DWORD FolderGetAttributes(HFOLDER folder, const char* name, FolderNameKind kind);
 
 // Moves the file `from`, which `file` holds open (it was made with
@@ -87,3 +108,43 @@ BOOL FolderMoveFile(HFOLDER folder, HANDLE file, const char* from, const char* t
 
 // Removes the file `name` from `folder`, a read-only one included.
 BOOL FolderDeleteFile(HFOLDER folder, const char* name, FolderNameKind kind);
+
+// The name checks the Windows layer makes, in plain code so that they are
+// the same, and tested, everywhere.
+
+// Reparse point tags (FILE_ATTRIBUTE_REPARSE_POINT) by what a walk does
+// with them.  Refused: every name surrogate (the tag's bit 0x20000000, as
+// IsReparseTagNameSurrogate reads it), which names another place:
+// IO_REPARSE_TAG_MOUNT_POINT 0xA0000003 (junctions and volumes mounted in
+// a folder), IO_REPARSE_TAG_SYMLINK 0xA000000C, IO_REPARSE_TAG_LX_SYMLINK
+// 0xA000001D and any other; and every tag not named below, since what it
+// does is not known.  Walked through, as the folder or file it is: the
+// kinds that keep their data in place and only change how it is stored or
+// fetched: IO_REPARSE_TAG_CLOUD 0x9000001A and IO_REPARSE_TAG_CLOUD_1 to
+// _F 0x9000101A to 0x9000F01A (cloud files: OneDrive and other sync
+// engines' placeholders), IO_REPARSE_TAG_ONEDRIVE 0x80000021,
+// IO_REPARSE_TAG_DEDUP 0x80000013 (data deduplication) and
+// IO_REPARSE_TAG_WOF 0x80000017 (Windows Overlay Filter: compressed system
+// files and WIM-backed files).  A file of a walked kind is replaced by a
+// rename like any other file: the rename never writes through it.
+// Returns TRUE for a tag walked through, FALSE for one refused.
+BOOL FolderWalksReparseTag(DWORD tag);
+
+// Whether the UTF-16 name `name` (`length` units) is one Windows takes for
+// a device in any folder: the part before its first dot, less trailing
+// spaces, is CON, PRN, AUX, NUL, CONIN$, CONOUT$, or COM or LPT followed by
+// one digit 0 to 9 or a superscript one, two or three (U+00B9, U+00B2,
+// U+00B3), in any case ("con .txt", "COM\u00B9", "lpt3.tar.gz").  Returns
+// TRUE for such a name.
+BOOL FolderIsReservedName(const WCHAR* name, size_t length);
+
+// Whether `child`, a final name (what the system says a handle holds, as
+// GetFinalPathNameByHandleW or FileNameInfo give it), is the entry `name`
+// right inside the folder whose final name is `parent`: `parent`, one
+// backslash (none more when `parent` ends in one, as a volume root's final
+// name does: "\\", "C:\\", "\\Device\\HarddiskVolume3\\"), then `name`,
+// compared without case.  A name the system reached through a short
+// 8.3 alias, or a folder that lies elsewhere, is not.  Lengths are in
+// UTF-16 units.  Returns TRUE when it is.
+BOOL FolderIsEntryOf(const WCHAR* parent, size_t parentLength, const WCHAR* child,
+                     size_t childLength, const WCHAR* name, size_t nameLength);

@@ -128,10 +128,18 @@ ZipStatus ZipGetMember(ZipHandle* handle, int32_t index, ZipMemberInfo* info);
 //     (on Windows the file is made through the wide calls, under its real
 //     name), and a target equal to the stored name of a member with a
 //     Unicode Path field is made under that field's name; a directory
-//     member is made under its name read the same way.  On Windows base
-//     path and target together must fit in MAX_PATH (260) bytes, as the
-//     ANSI calls require; on Linux a walk by descriptors takes what the file
-//     system takes, up to 4096 bytes in all.  A relative name that
+//     member is made under its name read the same way.  Below the base
+//     every folder is opened relative to the one above it, so no MAX_PATH
+//     bounds the whole: on Windows base path and target together may take
+//     up to 32,767 bytes (as deep as NTFS goes for a name in ASCII), the
+//     base read through the wide calls and opened through its "\\?\" form
+//     when it is long, each component up to 255 UTF-16 units; on Linux a
+//     walk by descriptors takes what the file system takes, up to 4096
+//     bytes in all.  The folder a file member was written in stays held
+//     (on Windows it cannot be renamed or removed) until an extraction into
+//     another folder, a directory member, a failed member or
+//     ZipCloseArchive, so that the next member in it is written without
+//     walking there again.  A relative name that
 //     passes ZipIsContainedPath counts from the base directory (the current
 //     directory at the time the archive was opened), and its directory part
 //     is created there first, one component at a time; any other name is

@@ -6,22 +6,6 @@
 
 #include <cstring>
 
-namespace {
-
-// The process's current directory and a backslash; left empty (so that
-// extraction creates no directory) when it cannot be read or does not fit.
-void FillBasePath(char* basePath) {
-  const DWORD length = GetCurrentDirectoryA(kFolderPathCapacity, basePath);
-  if (length == 0 || length + 2 > kFolderPathCapacity) {
-    basePath[0] = '\0';
-    return;
-  }
-  basePath[length] = '\\';
-  basePath[length + 1] = '\0';
-}
-
-}  // namespace
-
 void ZipArchive::EndOpenMember() {
   if (openMemberIndex != -1) {
     EndMemberRead(state);
@@ -33,7 +17,7 @@ ZipStatus ZipArchive::Open(const void* source, DWORD length, int32_t kind) {
   if (state != nullptr || openMemberIndex != -1) {
     return ZipArchiveInUse;
   }
-  FillBasePath(basePath);
+  SetTargetBase(&targetBase);
   if (kind == ZipIoHandle && GetFileType(const_cast<void*>(source)) != FILE_TYPE_DISK) {
     return ZipSourceNotDisk;
   }
@@ -102,6 +86,7 @@ ZipStatus ZipArchive::GetMemberName(int32_t index, char* name, DWORD capacity, B
 
 ZipStatus ZipArchive::Close() {
   EndOpenMember();
+  ReleaseHeldChain(&targetBase);
   if (state != nullptr) {
     CloseCentralDirectory(state);
   }

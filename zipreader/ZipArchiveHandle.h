@@ -1,11 +1,13 @@
 // The archive object behind a ZipHandle: the archive's state, the member
 // left open by a partial extraction into memory, a one-record cache of the
-// member described last, and the base path under which extraction creates
-// directories.
+// member described last, and the base folder under which extraction creates
+// directories, with the chain of folders held since the last file
+// extraction.
 #pragma once
 
 #include "platform/Folder.h"
 #include "zipreader/ZipCentralDirectory.h"
+#include "zipreader/ZipTargetPath.h"
 
 class ZipArchive {
  public:
@@ -19,7 +21,7 @@ class ZipArchive {
   int32_t openMemberIndex = -1;
   ZipMemberInfo cachedInfo = {};
   int32_t cachedIndex = -1;
-  char basePath[kFolderPathCapacity] = {};
+  ZipTargetBase targetBase = {};
 
  private:
   void EndOpenMember();

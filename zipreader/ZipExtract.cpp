@@ -24,18 +24,19 @@ struct ZipOutput {
 // Opens the output of a file extraction.  A named target gets its
 // folders under the base path, must be a file that may be replaced, and
 // is written through a temporary file beside it.
-ZipStatus OpenOutput(const char* basePath, const ZipMemberInfo& info, const ZipTargetName& name,
+ZipStatus OpenOutput(ZipTargetBase* base, const ZipMemberInfo& info, const ZipTargetName& name,
                      void* target, int32_t kind, ZipOutput* output) {
   output->named = kind == ZipIoFileName;
   output->handle = target;
   output->place.folder = nullptr;
+  output->place.held = false;
   if (!output->named) {
     return target == INVALID_HANDLE_VALUE ? ZipFileNotOpened : ZipSuccess;
   }
-  if (!ResolveTarget(basePath, name.bytes, name.kind, &output->place) ||
+  if (!ResolveTarget(base, name.bytes, name.kind, &output->place) ||
       !MayReplace(output->place) ||
       !BeginReplacement(&output->place, info.attributes, &output->replacement)) {
-    FolderClose(output->place.folder);
+    ReleaseTarget(base, &output->place, false);
     return ZipFileNotOpened;
   }
   output->handle = output->replacement.handle;
@@ -73,7 +74,8 @@ bool CopyMember(ZipArchiveState* state, HANDLE output) {
 
 // Gives a complete disk file the member's times.  A named target is
 // replaced only by a complete member; otherwise it stays as it was.
-bool FinishOutput(const ZipMemberInfo& info, ZipOutput* output, bool copied) {
+bool FinishOutput(ZipTargetBase* base, const ZipMemberInfo& info, ZipOutput* output,
+                  bool copied) {
   if (copied && GetFileType(output->handle) == FILE_TYPE_DISK) {
     SetFileTime(output->handle, &info.creationTime, &info.accessTime, &info.modificationTime);
   }
@@ -86,7 +88,7 @@ bool FinishOutput(const ZipMemberInfo& info, ZipOutput* output, bool copied) {
   } else {
     kept = CommitReplacement(&output->replacement);
   }
-  FolderClose(output->place.folder);
+  ReleaseTarget(base, &output->place, kept);
   return kept;
 }
 
@@ -149,7 +151,7 @@ ZipStatus ZipArchive::ExtractToFile(int32_t index, void* target, int32_t kind) {
   }
   if (directory) {
     if (kind == ZipIoFileName && ZipIsContainedPath(name.bytes)) {
-      CreateDirectoryChain(basePath, name.bytes, name.kind);
+      CreateDirectoryChain(&targetBase, name.bytes, name.kind);
     }
     return ZipSuccess;
   }
@@ -157,10 +159,10 @@ ZipStatus ZipArchive::ExtractToFile(int32_t index, void* target, int32_t kind) {
     return ZipFileNotOpened;
   }
   ZipOutput output;
-  const ZipStatus opened = OpenOutput(basePath, info, name, target, kind, &output);
+  const ZipStatus opened = OpenOutput(&targetBase, info, name, target, kind, &output);
   if (opened != ZipSuccess) {
     return opened;
   }
   const bool copied = CopyMember(state, output.handle);
-  return FinishOutput(info, &output, copied) ? ZipSuccess : ZipWriteError;
+  return FinishOutput(&targetBase, info, &output, copied) ? ZipSuccess : ZipWriteError;
 }

@@ -15,6 +15,17 @@ struct ZipTargetName {
 };
 
 // Chooses the name for the current member: `target`, or the member's own
-// name when `target` is null (a directory member).  False when the
-// member's names cannot be read or the name to copy does not fit.
+// name when `target` is null (a directory member).  On Windows a name in
+// the ANSI code page is given as its UTF-8 copy, so that the walk splits it
+// where its separators are and not at a trail byte 0x5C of a double-byte
+// character.  False when the member's names cannot be read, the name to
+// copy does not fit, or an ANSI name does not convert (ZipAnsiToUtf8).
 bool ChooseTargetName(ZipArchiveState* state, const char* target, ZipTargetName* name);
+
+#ifdef _WIN32
+// Converts the zero-terminated `ansi`, in `codePage`, to UTF-8 in `utf8`
+// (`capacity` bytes with its terminator).  False when the bytes are not
+// valid in the code page, do not come back as the same bytes from UTF-16
+// without a best-fit character, or do not fit.
+bool ZipAnsiToUtf8(UINT codePage, const char* ansi, char* utf8, size_t capacity);
+#endif

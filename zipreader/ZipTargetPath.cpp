@@ -1,6 +1,7 @@
 #include "zipreader/ZipTargetPath.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -42,32 +43,59 @@ HFOLDER WalkDown(HFOLDER folder, const char* path, size_t length, FolderNameKind
   return folder;
 }
 
-bool Fits(const char* basePath, const char* path) {
-  return std::strlen(basePath) + std::strlen(path) < kFolderPathCapacity;
+bool Fits(const ZipTargetBase& base, const char* path) {
+  return std::strlen(base.path) + std::strlen(path) < kFolderPathCapacity;
 }
 
 // Opens the base folder and goes down from it through the first `length`
 // bytes of `path`; null when the two do not fit together, the base cannot
 // be opened or a component is refused.
-HFOLDER OpenBelowBase(const char* basePath, const char* path, size_t length, FolderNameKind kind) {
-  if (!Fits(basePath, path)) {
+HFOLDER OpenBelowBase(const ZipTargetBase& base, const char* path, size_t length,
+                      FolderNameKind kind) {
+  if (!Fits(base, path)) {
     return nullptr;
   }
-  const HFOLDER base = FolderOpen(basePath);
-  return base == nullptr ? nullptr : WalkDown(base, path, length, kind);
+  const HFOLDER folder = FolderOpenName(base.path, base.kind);
+  return folder == nullptr ? nullptr : WalkDown(folder, path, length, kind);
 }
 
 // The folder part of a target taken as named: up to its last separator
 // (a leading one kept, for the root), or the current folder.
-HFOLDER OpenNamedFolder(const char* target, int last) {
+HFOLDER OpenNamedFolder(const char* target, int last, FolderNameKind kind) {
   if (last < 0) {
     return FolderOpen(".");
   }
-  char folder[kFolderPathCapacity];
   const size_t length = last == 0 ? 1 : static_cast<size_t>(last);
+  char* folder = new (std::nothrow) char[length + 1];
+  if (folder == nullptr) {
+    return nullptr;
+  }
   std::memcpy(folder, target, length);
   folder[length] = '\0';
-  return FolderOpen(folder);
+  const HFOLDER opened = FolderOpenName(folder, kind);
+  delete[] folder;
+  return opened;
+}
+
+// The held chain when it was reached by the same `length` bytes of `path`
+// read the same way; otherwise a fresh walk, which becomes the held chain.
+// A chain held on Windows cannot be renamed or removed, and on Linux its
+// descriptors name the very folders that were checked: whoever moves one
+// of them elsewhere could as well have moved the files written into it.
+HFOLDER HeldOrWalked(ZipTargetBase* base, const char* path, size_t length, FolderNameKind kind) {
+  if (base->held != nullptr && base->heldLength == length && base->heldKind == kind &&
+      std::memcmp(base->heldPath, path, length) == 0) {
+    return base->held;
+  }
+  ReleaseHeldChain(base);
+  const HFOLDER folder = OpenBelowBase(*base, path, length, kind);
+  if (folder != nullptr) {
+    std::memcpy(base->heldPath, path, length);  // fits: OpenBelowBase checked it
+    base->heldLength = length;
+    base->heldKind = kind;
+    base->held = folder;
+  }
+  return folder;
 }
 
 const DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
@@ -92,19 +120,64 @@ bool ZipIsContainedPath(const char* path) {
   }
 }
 
-bool CreateDirectoryChain(const char* basePath, const char* relativePath, FolderNameKind kind) {
-  if (relativePath == nullptr || relativePath[0] == '\0' || basePath[0] == '\0') {
+void ReleaseHeldChain(ZipTargetBase* base) {
+  FolderClose(base->held);
+  base->held = nullptr;
+  base->heldLength = 0;
+}
+
+void SetTargetBase(ZipTargetBase* base) {
+  ReleaseHeldChain(base);
+  char* path = base->path;
+  path[0] = '\0';
+#ifdef _WIN32
+  // The wide name: the ANSI one may hold best-fit characters ("．．" read
+  // as ".."), which would name another folder.
+  base->kind = FolderNameUtf8;
+  const DWORD units = GetCurrentDirectoryW(0, nullptr);
+  WCHAR* wide = units == 0 ? nullptr : new (std::nothrow) WCHAR[units];
+  const DWORD length = wide == nullptr ? 0 : GetCurrentDirectoryW(units, wide);
+  const int bytes = length == 0 || length >= units
+                        ? 0
+                        : WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide,
+                                              static_cast<int>(length), path,
+                                              static_cast<int>(kFolderPathCapacity - 2), nullptr,
+                                              nullptr);
+  delete[] wide;
+  if (bytes <= 0) {
+    path[0] = '\0';
+    return;
+  }
+  path[bytes] = '\\';
+  path[bytes + 1] = '\0';
+#else
+  base->kind = FolderNameAnsi;
+  const DWORD length = GetCurrentDirectoryA(kFolderPathCapacity, path);
+  if (length == 0 || length + 2 > kFolderPathCapacity) {
+    path[0] = '\0';
+    return;
+  }
+  path[length] = '\\';
+  path[length + 1] = '\0';
+#endif
+}
+
+bool CreateDirectoryChain(ZipTargetBase* base, const char* relativePath, FolderNameKind kind) {
+  // A directory member ends the run of members in the held folder.
+  ReleaseHeldChain(base);
+  if (relativePath == nullptr || relativePath[0] == '\0' || base->path[0] == '\0') {
     return false;
   }
-  const HFOLDER last = OpenBelowBase(basePath, relativePath, std::strlen(relativePath), kind);
+  const HFOLDER last = OpenBelowBase(*base, relativePath, std::strlen(relativePath), kind);
   FolderClose(last);
   return last != nullptr;
 }
 
-bool ResolveTarget(const char* basePath, const char* target, FolderNameKind kind,
+bool ResolveTarget(ZipTargetBase* base, const char* target, FolderNameKind kind,
                    ZipTargetPlace* place) {
   place->folder = nullptr;
   place->kind = kind;
+  place->held = false;
   if (target == nullptr) {
     return false;
   }
@@ -113,15 +186,26 @@ bool ResolveTarget(const char* basePath, const char* target, FolderNameKind kind
   if (place->leaf[0] == '\0' || (place->leaf[0] == '.' && place->leaf[1] == '\0')) {
     return false;
   }
-  if (basePath[0] == '\0' || !ZipIsContainedPath(target)) {
+  if (base->path[0] == '\0' || !ZipIsContainedPath(target)) {
     if (std::strlen(target) >= kFolderPathCapacity) {
       return false;
     }
-    place->folder = OpenNamedFolder(target, last);
+    place->folder = OpenNamedFolder(target, last, kind);
     return place->folder != nullptr;
   }
-  place->folder = OpenBelowBase(basePath, target, last < 0 ? 0 : static_cast<size_t>(last), kind);
+  place->folder = HeldOrWalked(base, target, last < 0 ? 0 : static_cast<size_t>(last), kind);
+  place->held = place->folder != nullptr;
   return place->folder != nullptr;
+}
+
+void ReleaseTarget(ZipTargetBase* base, ZipTargetPlace* place, bool kept) {
+  if (!place->held) {
+    FolderClose(place->folder);
+  } else if (!kept) {
+    ReleaseHeldChain(base);
+  }
+  place->folder = nullptr;
+  place->held = false;
 }
 
 bool MayReplace(const ZipTargetPlace& place) {

@@ -105,6 +105,9 @@ HFOLDER FolderOpen(const char* path) {
   return fd < 0 ? nullptr : FolderOf(fd);
 }
 
+// Names are bytes here, whatever their kind.
+HFOLDER FolderOpenName(const char* path, FolderNameKind /*kind*/) { return FolderOpen(path); }
+
 HFOLDER FolderDescend(HFOLDER folder, const char* name, size_t length, BOOL create,
                       FolderNameKind /*kind*/) {
   const int parent = DescriptorOfFolder(folder);

@@ -1,8 +1,7 @@
 // Member names beyond the record: the whole name, names in UTF-8 (bit 11,
 // or an Info-ZIP Unicode Path field), extraction under the real name
 // (natively the bytes; under Wine through the wide calls, which give the
-// real name on the Unix side), and long paths (natively past MAX_PATH; on
-// Windows refused cleanly, nothing made).
+// real name on the Unix side), and long paths (past MAX_PATH on both).
 #include "zipreader/ZipArchive.h"
 
 #include "tests/zipreader/TestFiles.h"
@@ -231,39 +230,69 @@ TEST(MemberNames, PackedFolderOfUtf8NamesRoundTrips) {
   EXPECT_TRUE(ExistsUtf8(dir.Path() + kFolder + "/" + kFile));
 }
 
-// A base of some 200 bytes and a member path of over 300 below it.
-TEST(MemberNames, LongPathsAsFarAsTheSystemTakesThem) {
-  CScratchDirectory dir;
-  std::string base = dir.Path();
-  for (int i = 0; base.size() < 200; ++i) {
-    base += "deep-folder-" + std::to_string(i) + "/";
-    ASSERT_TRUE(CreateDirectoryA(base.c_str(), nullptr) || IsDirectory(base)) << base;
-  }
-  const std::string member = std::string(100, 'x') + "/" + std::string(100, 'y') + "/" +
-                             std::string(100, 'z') + "/file.txt";
-  CZipWriter writer;
-  writer.AddFile(member, std::string("far down"), 8);
-  const ZipBytes bytes = writer.Build();
-  ASSERT_TRUE(SetCurrentDirectoryA(base.c_str()));
-  ZipHandle* handle = ZipOpenArchive(bytes.data(), DWORD(bytes.size()), ZipIoMemory);
-  ASSERT_NE(handle, nullptr);
-  char name[1024];
-  BOOL utf8 = FALSE;
-  ASSERT_EQ(ZipGetMemberName(handle, 0, name, sizeof(name), &utf8), ZipSuccess);
-  ASSERT_EQ(std::string(name), member);
-  const ZipStatus status = ZipExtractMember(handle, 0, name, 0, ZipIoFileName);
-  ZipCloseArchive(handle);
-  SetCurrentDirectoryA(dir.Path().c_str());
+// What a long name holds: on Windows through the "\\?\" form of its full
+// name, which the wide calls take past MAX_PATH.
+bool ReadLongFile(const std::string& name, std::string* bytes) {
 #ifdef _WIN32
-  // The ANSI calls stop at MAX_PATH: refused before anything is made.
-  EXPECT_EQ(status, ZipFileNotOpened);
-  EXPECT_EQ(ListDirectory(base), std::vector<std::string>());
+  std::string full = name;
+  std::replace(full.begin(), full.end(), '/', '\\');
+  std::wstring wide(full.begin(), full.end());  // ASCII only
+  wide = L"\\\\?\\" + wide;
+  const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  char buffer[256];
+  DWORD read = 0;
+  const bool ok = ReadFile(file, buffer, sizeof(buffer), &read, nullptr) != FALSE;
+  CloseHandle(file);
+  bytes->assign(buffer, read);
+  return ok;
 #else
-  ASSERT_EQ(status, ZipSuccess);
-  std::string content;
-  ASSERT_TRUE(ReadWholeFile(base + member, &content));
-  EXPECT_EQ(content, "far down");
+  return ReadWholeFile(name, bytes);
 #endif
+}
+
+// Long member paths below a base whose own name is long: every open below
+// the base is relative to a held folder, so no MAX_PATH bounds the whole.
+// A base of about 100 bytes with a member of 300, and one of 200 with a
+// member of some 1,500 bytes in 15 folders.
+TEST(MemberNames, LongPathsAsFarAsTheSystemTakesThem) {
+  struct LongCase {
+    size_t base;
+    int folders;
+  };
+  for (const LongCase c : {LongCase{100, 3}, LongCase{200, 15}}) {
+    CScratchDirectory dir;
+    std::string base = dir.Path();
+    for (int i = 0; base.size() < c.base; ++i) {
+      base += "deep-folder-" + std::to_string(i) + "/";
+      ASSERT_TRUE(CreateDirectoryA(base.c_str(), nullptr) || IsDirectory(base)) << base;
+    }
+    std::string member;
+    for (int i = 0; i < c.folders; ++i) {
+      member += std::string(99, char('a' + i)) + "/";
+    }
+    member += "file.txt";
+    CZipWriter writer;
+    writer.AddFile(member, std::string("far down"), 8);
+    const ZipBytes bytes = writer.Build();
+    ASSERT_TRUE(SetCurrentDirectoryA(base.c_str()));
+    ZipHandle* handle = ZipOpenArchive(bytes.data(), DWORD(bytes.size()), ZipIoMemory);
+    ASSERT_NE(handle, nullptr);
+    std::vector<char> name(4096);
+    BOOL utf8 = FALSE;
+    ASSERT_EQ(ZipGetMemberName(handle, 0, name.data(), DWORD(name.size()), &utf8), ZipSuccess);
+    ASSERT_EQ(std::string(name.data()), member);
+    const ZipStatus status = ZipExtractMember(handle, 0, name.data(), 0, ZipIoFileName);
+    ZipCloseArchive(handle);
+    SetCurrentDirectoryA(dir.Path().c_str());
+    ASSERT_EQ(status, ZipSuccess) << member.size() << " bytes below " << base.size();
+    std::string content;
+    ASSERT_TRUE(ReadLongFile(base + member, &content));
+    EXPECT_EQ(content, "far down");
+  }
 }
 
 }  // namespace
