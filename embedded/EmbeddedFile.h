@@ -10,6 +10,11 @@
 //   keeps reading it; after OpenInPlace it hands out a new[] copy instead,
 //   since the resource itself can be neither freed nor written;
 // - DuplicateBuffer returns a separate malloc copy (free).
+//
+// Threads: an object is used by one thread at a time (its read position is
+// state of its own), except where a view says otherwise (CEmbeddedZip's
+// member reads).  Any number of objects may open and read one resource at
+// once, in place or copied.
 #pragma once
 
 #include "platform/Win32.h"
