@@ -77,9 +77,9 @@ BOOL CEmbeddedZip::OpenArchive() {
   ZipMemberInfo count;
   memset(&count, 0, sizeof(count));
   if (handle != nullptr && ZipGetMember(handle, -1, &count) == ZipSuccess) {
+    m_pReaders->m_pool.Open(m_pBuffer, DWORD(m_nLength), handle);
     m_hArchive = handle;
     m_nMemberCount = count.index;
-    m_pReaders->m_pool.Open(m_pBuffer, DWORD(m_nLength), handle);
     return TRUE;
   }
   if (handle != nullptr) ZipCloseArchive(handle);

@@ -1,5 +1,6 @@
 #include "embedded/EmbeddedZipReaders.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -13,18 +14,27 @@ std::string FoldAscii(std::string text) {
   return text;
 }
 
+struct HandleCloser {
+  void operator()(ZipHandle* handle) const { ZipCloseArchive(handle); }
+};
+
 }  // namespace
 
 void CZipHandlePool::Open(const BYTE* bytes, DWORD length, ZipHandle* first) {
   Close();
+  // Closed again should the list's allocation throw.
+  std::unique_ptr<ZipHandle, HandleCloser> held(first);
+  m_free.reserve(1);
+  m_free.push_back(held.release());
+  m_nHandles = 1;
   m_pBytes = bytes;
   m_nLength = length;
-  if (first != nullptr) m_free.push_back(first);
 }
 
 void CZipHandlePool::Close() {
   for (ZipHandle* handle : m_free) ZipCloseArchive(handle);
   m_free.clear();
+  m_nHandles = 0;
   m_pBytes = nullptr;
   m_nLength = 0;
 }
@@ -32,21 +42,30 @@ void CZipHandlePool::Close() {
 ZipHandle* CZipHandlePool::Borrow() {
   {
     std::lock_guard<std::mutex> hold(m_lock);
+    if (m_pBytes == nullptr) return nullptr;
     if (!m_free.empty()) {
       ZipHandle* handle = m_free.back();
       m_free.pop_back();
       return handle;
     }
+    // Room for every handle there will be, made here, where an allocation
+    // may fail: giving a handle back happens in a destructor.
+    m_free.reserve(m_nHandles + 1);
+    ++m_nHandles;
   }
   // Opened outside the lock: the bytes and their length do not change
   // while the archive is open, and an opening shares nothing.
-  if (m_pBytes == nullptr) return nullptr;
-  return ZipOpenArchive(m_pBytes, m_nLength, ZipIoMemory);
+  ZipHandle* handle = ZipOpenArchive(m_pBytes, m_nLength, ZipIoMemory);
+  if (handle == nullptr) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    --m_nHandles;
+  }
+  return handle;
 }
 
 void CZipHandlePool::Return(ZipHandle* handle) {
   std::lock_guard<std::mutex> hold(m_lock);
-  m_free.push_back(handle);
+  m_free.push_back(handle);  // within the capacity Borrow made
 }
 
 void CZipNameIndex::Clear() {
@@ -58,7 +77,9 @@ void CZipNameIndex::Clear() {
 void CZipNameIndex::Build(CZipHandlePool& pool, int memberCount) {
   CLentZipHandle handle(pool);
   if (handle.Get() == nullptr) return;
-  char* name = new (std::nothrow) char[kNameCapacity];
+  // Released should a table's allocation throw.
+  const std::unique_ptr<char[]> held(new (std::nothrow) char[kNameCapacity]);
+  char* name = held.get();
   if (name == nullptr) return;
   m_exact.reserve(size_t(memberCount));
   m_folded.reserve(size_t(memberCount));
@@ -70,7 +91,6 @@ void CZipNameIndex::Build(CZipHandlePool& pool, int memberCount) {
     m_exact.emplace(name, index);
     m_folded.emplace(FoldAscii(name), index);
   }
-  delete[] name;
   m_bBuilt.store(true, std::memory_order_release);
 }
 

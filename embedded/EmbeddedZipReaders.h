@@ -19,26 +19,32 @@
 // no handle is lent.
 class CZipHandlePool {
  public:
-  CZipHandlePool() : m_pBytes(nullptr), m_nLength(0) {}
+  CZipHandlePool() : m_pBytes(nullptr), m_nLength(0), m_nHandles(0) {}
   ~CZipHandlePool() { Close(); }
 
-  // Lends handles on `bytes`; `first` is the opening that found the
-  // archive there, the first to lend.
+  // Lends handles on `bytes`; `first` (not null) is the opening that found
+  // the archive there, the first to lend, owned by the pool from here on
+  // (closed at once should this throw std::bad_alloc).
   void Open(const BYTE* bytes, DWORD length, ZipHandle* first);
   // Closes every handle.
   void Close();
 
   // A handle for one caller alone: a free one, or a new opening of the
   // bytes (the end record sought again: under 64 KiB read).  Null when
-  // memory is out.
+  // closed or when the engine is out of memory; std::bad_alloc when the
+  // pool's list is.
   ZipHandle* Borrow();
+  // Gives back a handle Borrow gave; never allocates, never throws.
   void Return(ZipHandle* handle);
 
  private:
   const BYTE* m_pBytes;
   DWORD m_nLength;
   std::mutex m_lock;
+  // The free handles, with room for all of them.
   std::vector<ZipHandle*> m_free;
+  // Free and lent.
+  size_t m_nHandles;
 
   CZipHandlePool(const CZipHandlePool&) = delete;
   CZipHandlePool& operator=(const CZipHandlePool&) = delete;
