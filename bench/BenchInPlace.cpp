@@ -46,8 +46,8 @@ void ForgetResourcePages() {
 void OpenArchive(benchmark::State& state, bool inPlace) {
   for (auto _ : state) {
     CEmbeddedZip zip;
-    const BOOL opened = inPlace ? zip.OpenInPlace(nullptr, kName, kType)
-                                : zip.Open(nullptr, kName, kType);
+    const BOOL opened =
+        inPlace ? zip.OpenInPlace(nullptr, kName, kType) : zip.Open(nullptr, kName, kType);
     if (!opened) state.SkipWithError("the archive does not open");
     benchmark::DoNotOptimize(zip.GetMemberCount());
   }
@@ -63,8 +63,8 @@ void MemoryGrowth(benchmark::State& state, bool inPlace) {
     const double before = ResidentBytes();
     state.ResumeTiming();
     CEmbeddedZip zip;
-    const BOOL opened = inPlace ? zip.OpenInPlace(nullptr, kName, kType)
-                                : zip.Open(nullptr, kName, kType);
+    const BOOL opened =
+        inPlace ? zip.OpenInPlace(nullptr, kName, kType) : zip.Open(nullptr, kName, kType);
     BYTE* member = opened ? zip.UnzipMember(zip.FindMember("small.txt")) : nullptr;
     if (member == nullptr) state.SkipWithError("the small member does not unzip");
     growth = ResidentBytes() - before;
@@ -110,8 +110,8 @@ void RegisterInPlace(std::vector<Ratio>& ratios) {
   benchmark::RegisterBenchmark("InPlace/UnzipEightThreads", UnzipMembers)
       ->Threads(8)
       ->UseRealTime();
-  ratios.push_back({"open in place over a copy's open", "InPlace/OpenCopy", "InPlace/OpenInPlace",
-                    0, false});
+  ratios.push_back(
+      {"open in place over a copy's open", "InPlace/OpenCopy", "InPlace/OpenInPlace", 0, false});
   // The time of an iteration is the run's real time over the iterations
   // of all its threads: the ratio is the rate's.
   ratios.push_back({"8 threads unzipping over 1 (rate)", "InPlace/UnzipOneThread",

@@ -21,9 +21,9 @@ uint32_t Next(uint32_t& state) {
 }
 
 ZipBytes Words(uint32_t seed, size_t size) {
-  static const char* const kWords[] = {"otter", "river", "stone", "twelve", "song",  "reed",
-                                       "moss",  "heron", "bank",  "current", "eddy", "willow",
-                                       "pebble", "mist", "dusk",  "ripple"};
+  static const char* const kWords[] = {"otter",  "river", "stone", "twelve",  "song", "reed",
+                                       "moss",   "heron", "bank",  "current", "eddy", "willow",
+                                       "pebble", "mist",  "dusk",  "ripple"};
   ZipBytes text;
   text.reserve(size + 16);
   uint32_t state = seed | 1;

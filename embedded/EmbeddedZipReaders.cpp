@@ -94,8 +94,7 @@ void CZipNameIndex::Build(CZipHandlePool& pool, int memberCount) {
   m_bBuilt.store(true, std::memory_order_release);
 }
 
-int CZipNameIndex::Find(CZipHandlePool& pool, int memberCount, const char* name,
-                        BOOL foldCase) {
+int CZipNameIndex::Find(CZipHandlePool& pool, int memberCount, const char* name, BOOL foldCase) {
   if (name == nullptr || memberCount <= 0) return -1;
   if (!m_bBuilt.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> hold(m_lock);

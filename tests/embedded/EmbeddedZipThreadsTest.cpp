@@ -96,8 +96,7 @@ std::vector<Expected> ReadAlone(CEmbeddedZip& zip) {
     EXPECT_TRUE(zip.GetMemberInfo(i, &e.info));
     BYTE* bytes = zip.UnzipMember(i);
     e.unzips = bytes != nullptr;
-    if (bytes != nullptr)
-      e.bytes.assign(reinterpret_cast<char*>(bytes), e.info.uncompressedSize);
+    if (bytes != nullptr) e.bytes.assign(reinterpret_cast<char*>(bytes), e.info.uncompressedSize);
     free(bytes);
   }
   return all;
@@ -123,8 +122,8 @@ void ReadTogether(CEmbeddedZip& zip, const std::vector<Expected>& expected, int 
           if (zip.FindMember(e.info.name) > i) ++wrong;
           BYTE* bytes = zip.UnzipMember(i);
           if ((bytes != nullptr) != e.unzips ||
-              (bytes != nullptr && std::string(reinterpret_cast<char*>(bytes),
-                                               e.info.uncompressedSize) != e.bytes))
+              (bytes != nullptr &&
+               std::string(reinterpret_cast<char*>(bytes), e.info.uncompressedSize) != e.bytes))
             ++wrong;
           free(bytes);
           ZipMemberInfo found;
@@ -184,7 +183,8 @@ TEST(ZipOpenThreads, OpeningsFromManyThreadsStandAlone) {
         if ((handle != nullptr) != good) ++wrong;
         if (handle == nullptr) continue;
         ZipMemberInfo count;
-        if (ZipGetMember(handle, -1, &count) != ZipSuccess || count.index != int(DemoMembers().size()))
+        if (ZipGetMember(handle, -1, &count) != ZipSuccess ||
+            count.index != int(DemoMembers().size()))
           ++wrong;
         ZipCloseArchive(handle);
       }
