@@ -2,8 +2,9 @@
 # rebuild-test.sh <pandrel source> <consumer source> <work folder> <cmake> <generator> [<large bytes>]
 #
 # Builds the embed-rebuild project with the generator, and checks that the
-# embedded folder's listing follows a file added, a file removed and a file
-# renamed (its time kept) with nothing but a build.  With <large bytes>, it
+# embedded folder's listing follows a file added, a file removed, a file
+# renamed (its time kept) and an empty folder added, with nothing but a
+# build.  With <large bytes>, it
 # also builds and runs the large file's reader, and checks that the
 # generated resource tables stay small: the bytes come in through the
 # assembler, not through a source.
@@ -45,8 +46,11 @@ expect sub/ sub/two.txt three.txt
 step="renaming a file"
 mv "$work/folder/sub/two.txt" "$work/folder/sub/deux.txt"
 expect sub/ sub/deux.txt three.txt
+step="adding an empty folder"
+mkdir "$work/folder/empty"
+expect empty/ sub/ sub/deux.txt three.txt
 step="a build with no change"
-expect sub/ sub/deux.txt three.txt
+expect empty/ sub/ sub/deux.txt three.txt
 
 if [ -n "$large" ]; then
   "$work/build/read_large" || fail "the large file does not read back"
