@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   bench::RegisterDecrypt(ratios);
   bench::RegisterSeal(ratios);
   bench::RegisterPack(ratios);
+  bench::RegisterInPlace(ratios);
 
   bench::CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

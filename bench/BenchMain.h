@@ -17,6 +17,7 @@ void RegisterDecrypt(std::vector<Ratio>& ratios);
 void RegisterSeal(std::vector<Ratio>& ratios);
 void RegisterLimits(std::vector<Ratio>& ratios);
 void RegisterPack(std::vector<Ratio>& ratios);
+void RegisterInPlace(std::vector<Ratio>& ratios);
 // The archive sizes of the packing benchmarks against zip's; returns the
 // number of size targets missed.
 int PrintPackSizes();

@@ -9,6 +9,8 @@
 #   TYPE a word or a number) becomes a row of a table that the Linux layer's
 #   FindResourceA serves for the program's own module (the null module
 #   handle).  Everything else in the script is Windows-only and ignored there.
+#   The assembler copies each file into the program (.incbin; GCC or Clang):
+#   no build step reads its bytes, so a file of any size costs a copy.
 #   A file path is absolute, or relative to the script's folder (then to each
 #   of INCLUDE_DIRS).  A file that is found nowhere stops the configuration,
 #   unless DEPENDS names a file of that name (one the build makes).
@@ -44,10 +46,7 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/ResourceFilePath.cmake)
 
-# Global, so that the functions find their helper script whichever directory
-# calls them.
-set_property(GLOBAL PROPERTY PANDREL_RESOURCE_TABLE_SCRIPT
-             ${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake)
 
 # The one-line file entries of a resource script, as file names.
 function(_pandrel_script_files script out)
@@ -63,28 +62,31 @@ function(_pandrel_script_files script out)
 endfunction()
 
 # Checks that every file the script names exists now or is made by the build
-# (named in `generated`); returns the files found, for the dependencies.
+# (named in `generated`, relative paths from the current binary folder);
+# returns each entry's file, in the script's order.
 function(_pandrel_find_script_files script search_dirs generated out)
   _pandrel_script_files(${script} files)
   set(found "")
   foreach(file IN LISTS files)
     pandrel_resource_file_path("${file}" "${search_dirs}" path)
     if(path)
+      get_filename_component(path "${path}" ABSOLUTE)
       list(APPEND found "${path}")
       continue()
     endif()
     get_filename_component(file_name "${file}" NAME)
-    set(made FALSE)
+    set(made "")
     foreach(dep IN LISTS generated)
       get_filename_component(dep_name "${dep}" NAME)
       if(dep_name STREQUAL file_name)
-        set(made TRUE)
+        get_filename_component(made "${dep}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
       endif()
     endforeach()
     if(NOT made)
       string(REPLACE ";" ", " where "${search_dirs}")
       message(FATAL_ERROR "${script}: resource file \"${file}\" not found (looked in ${where})")
     endif()
+    list(APPEND found "${made}")
   endforeach()
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
@@ -121,25 +123,16 @@ function(pandrel_embed_resources target script)
     return()
   endif()
 
-  get_property(table_script GLOBAL PROPERTY PANDREL_RESOURCE_TABLE_SCRIPT)
+  # The table is written now and again whenever the script changes; its
+  # object is rebuilt whenever a file it embeds changes.
   get_filename_component(name ${script} NAME_WE)
   _pandrel_helper_name(${target} ${name} helper)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${helper}.cpp)
-  string(REPLACE ";" "|" search_arg "${search_dirs}")
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DSCRIPT=${script} -DOUTPUT=${out} "-DSEARCH=${search_arg}"
-            -P ${table_script}
-    DEPENDS ${depends} ${table_script}
-    COMMENT "Resource table for ${target} from ${name}.rc"
-    VERBATIM)
+  _pandrel_write_resource_table(${script} "${files}" ${out})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
   target_sources(${target} PRIVATE ${out})
-  get_target_property(target_dir ${target} BINARY_DIR)
-  if(NOT target_dir STREQUAL CMAKE_CURRENT_BINARY_DIR)
-    # A target of another directory gets the table from a target of this one.
-    add_custom_target(${helper} DEPENDS ${out})
-    add_dependencies(${target} ${helper})
-    set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES GENERATED TRUE)
-  endif()
+  set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES
+    OBJECT_DEPENDS "${depends}")
   if(TARGET Pandrel::platform)
     target_link_libraries(${target} PRIVATE Pandrel::platform)
   endif()
@@ -227,8 +220,12 @@ function(_pandrel_passphrase_file variable path)
   file(REMOVE ${path}.new)
 endfunction()
 
-# The packer's `create` arguments and the files the archive depends on.
-function(_pandrel_archive_inputs out_args out_depends)
+# The packer's `create` arguments and the files the archive depends on.  A
+# folder's archive also depends on `list_file`, the folder's entries, which
+# changes only when an entry comes, goes or is renamed: the glob is checked
+# again at every build, so such a change repacks the folder even when no
+# remaining file is newer than the archive.
+function(_pandrel_archive_inputs list_file out_args out_depends)
   set(depends "")
   if(AA_MEMBER_TABLE)
     get_filename_component(table ${AA_MEMBER_TABLE} ABSOLUTE)
@@ -249,6 +246,12 @@ function(_pandrel_archive_inputs out_args out_depends)
     set(base ${dir})
     set(args ${dir})
     file(GLOB_RECURSE depends CONFIGURE_DEPENDS LIST_DIRECTORIES true ${dir}/*)
+    list(SORT depends)
+    string(REPLACE ";" "\n" entries "${depends}\n")
+    file(WRITE ${list_file}.new "${entries}")
+    file(COPY_FILE ${list_file}.new ${list_file} ONLY_IF_DIFFERENT)
+    file(REMOVE ${list_file}.new)
+    list(APPEND depends ${list_file})
   else()
     set(base ${CMAKE_CURRENT_SOURCE_DIR})
     set(args "")
@@ -354,8 +357,8 @@ function(pandrel_add_archive target resource)
   endif()
 
   _pandrel_packer(pack pack_depends)
-  _pandrel_archive_inputs(create_args input_depends)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/pandrel_archives/${target})
+  _pandrel_archive_inputs(${dir}/${resource}.files create_args input_depends)
   set(zip ${dir}/${resource}.zip)
   set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
                COMMAND ${pack} create ${zip} ${create_args})

@@ -1,16 +1,17 @@
-# Turns the one-line `NAME TYPE "file"` entries of a resource script into a
-# C++ source holding the bytes and a table registered with the Linux layer.
-# Called by pandrel_embed_resources with SCRIPT, OUTPUT and SEARCH (dirs
-# joined by |).  A file path is absolute or relative to one of SEARCH.
-include(${CMAKE_CURRENT_LIST_DIR}/ResourceFilePath.cmake)
-string(REPLACE "|" ";" search_dirs "${SEARCH}")
-file(STRINGS ${SCRIPT} lines)
+# _pandrel_write_resource_table(<script> <files> <output>)
+#
+# Writes <output>, a C++ source holding the table that the Linux layer's
+# FindResourceA serves, for the one-line `NAME TYPE "file"` entries of a
+# resource script; <files> are the entries' files, found, in the script's
+# order.  The bytes never pass through CMake nor the C++ front end: each
+# resource is one top-level assembler block whose .incbin has the assembler
+# copy the file into a read-only section, so a build costs a copy of the
+# file whatever its size.  The source names the files and is rewritten only
+# when its text changes; the caller makes its object depend on the files.
+include_guard(GLOBAL)
 
-set(arrays "")
-set(rows "")
-set(count 0)
-
-function(resource_key token out_name out_id)
+# The name or type of a row: a text, or an integer id with a null text.
+function(_pandrel_resource_key token out_name out_id)
   if(token MATCHES "^[0-9]+$")
     set(${out_name} "nullptr" PARENT_SCOPE)
     set(${out_id} ${token} PARENT_SCOPE)
@@ -20,47 +21,70 @@ function(resource_key token out_name out_id)
   endif()
 endfunction()
 
-foreach(line IN LISTS lines)
-  if(NOT line MATCHES "^[ \t]*([A-Za-z0-9_]+)[ \t]+([A-Za-z0-9_]+)[ \t]+\"([^\"]+)\"[ \t]*(//.*)?$")
-    continue()
+# One resource's bytes: 16-byte aligned, as Windows aligns a resource at
+# least to 8, between two hidden symbols.  The symbols are global so that
+# link-time optimisation may place the block and its users apart.
+function(_pandrel_resource_block symbol path out)
+  string(REPLACE "\\" "\\\\" path "${path}")
+  string(REPLACE "\"" "\\\"" path "${path}")
+  set(${out}
+"asm(R\"pandrel(
+  .pushsection .rodata.pandrel_resources,\"a\"
+  .balign 16
+  .globl ${symbol}_start
+  .hidden ${symbol}_start
+  .globl ${symbol}_end
+  .hidden ${symbol}_end
+${symbol}_start:
+  .incbin \"${path}\"
+${symbol}_end:
+  .popsection
+)pandrel\");
+extern \"C\" __attribute__((visibility(\"hidden\"))) const unsigned char ${symbol}_start[];
+extern \"C\" __attribute__((visibility(\"hidden\"))) const unsigned char ${symbol}_end[];
+" PARENT_SCOPE)
+endfunction()
+
+function(_pandrel_write_resource_table script files output)
+  file(STRINGS ${script} lines)
+  # Symbols of different tables of one program must differ: named after
+  # the table's own path.
+  string(MD5 tag "${output}")
+  string(SUBSTRING ${tag} 0 16 tag)
+  set(blocks "")
+  set(rows "")
+  set(count 0)
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^[ \t]*([A-Za-z0-9_]+)[ \t]+([A-Za-z0-9_]+)[ \t]+\"([^\"]+)\"[ \t]*(//.*)?$")
+      continue()
+    endif()
+    set(res_name ${CMAKE_MATCH_1})
+    set(res_type ${CMAKE_MATCH_2})
+    list(GET files ${count} path)
+    set(symbol pandrel_resource_${tag}_${count})
+    _pandrel_resource_block(${symbol} "${path}" block)
+    string(APPEND blocks "${block}\n")
+    _pandrel_resource_key(${res_name} name_text name_id)
+    _pandrel_resource_key(${res_type} type_text type_id)
+    string(APPEND rows "    {${name_text}, ${name_id}, ${type_text}, ${type_id}, ${symbol}_start,\n"
+                       "     DWORD(${symbol}_end - ${symbol}_start)},\n")
+    math(EXPR count "${count} + 1")
+  endforeach()
+  if(count EQUAL 0)
+    set(rows "    {nullptr, 0, nullptr, 0, nullptr, 0},\n")
   endif()
-  set(res_name ${CMAKE_MATCH_1})
-  set(res_type ${CMAKE_MATCH_2})
-  set(res_file ${CMAKE_MATCH_3})
-  string(REPLACE "\\\\" "/" res_file "${res_file}")
+  file(WRITE ${output}.new
+"// Generated from ${script}; do not edit.
+#include \"platform/linux/WinResource.h\"
 
-  pandrel_resource_file_path("${res_file}" "${search_dirs}" path)
-  if(NOT path)
-    message(FATAL_ERROR "${SCRIPT}: resource file \"${res_file}\" not found (looked in ${search_dirs})")
-  endif()
+${blocks}namespace {
 
-  file(READ "${path}" hex HEX)
-  string(LENGTH "${hex}" hex_length)
-  math(EXPR size "${hex_length} / 2")
-  if(size EQUAL 0)
-    set(bytes "0")
-  else()
-    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  endif()
-  string(APPEND arrays "static const unsigned char kBytes${count}[] = {${bytes}};\n")
+const LinuxResource kResources[] = {
+${rows}};
 
-  resource_key(${res_name} name_text name_id)
-  resource_key(${res_type} type_text type_id)
-  string(APPEND rows "    {${name_text}, ${name_id}, ${type_text}, ${type_id}, kBytes${count}, ${size}},\n")
-  math(EXPR count "${count} + 1")
-endforeach()
-
-if(count EQUAL 0)
-  set(rows "    {nullptr, 0, nullptr, 0, nullptr, 0},\n")
-endif()
-
-file(WRITE ${OUTPUT}.tmp
-"// Generated from ${SCRIPT}; do not edit.\n"
-"#include \"platform/linux/WinResource.h\"\n\n"
-"namespace {\n"
-"${arrays}\n"
-"const LinuxResource kResources[] = {\n${rows}};\n\n"
-"const LinuxResourceRegistration kRegistration(kResources, ${count});\n"
-"}  // namespace\n")
-file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
-file(REMOVE ${OUTPUT}.tmp)
+const LinuxResourceRegistration kRegistration(kResources, ${count});
+}  // namespace
+")
+  file(COPY_FILE ${output}.new ${output} ONLY_IF_DIFFERENT)
+  file(REMOVE ${output}.new)
+endfunction()

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -20,7 +21,8 @@ CEmbeddedFile::CEmbeddedFile()
       m_nPosition(0),
       m_bTextMode(FALSE),
       m_bOpen(FALSE),
-      m_bNotOwned(FALSE) {}
+      m_bNotOwned(FALSE),
+      m_bReadOnly(FALSE) {}
 
 CEmbeddedFile::~CEmbeddedFile() { CEmbeddedFile::Close(); }
 
@@ -30,6 +32,7 @@ void CEmbeddedFile::Close() {
   m_pBuffer = nullptr;
   m_nLength = 0;
   m_nPosition = 0;
+  m_bReadOnly = FALSE;
 }
 
 void CEmbeddedFile::WipeOwnedBuffer(size_t length) {
@@ -38,6 +41,15 @@ void CEmbeddedFile::WipeOwnedBuffer(size_t length) {
 
 BYTE* CEmbeddedFile::DetachBuffer() {
   if (!m_bOpen || m_bTextMode) return nullptr;
+  if (m_bReadOnly) {
+    // The resource cannot be handed out: the caller gets what Open would
+    // have made, and the object reads on from the resource.
+    BYTE* copy = new (std::nothrow) BYTE[size_t(m_nLength) + kZeroTail];
+    if (copy == nullptr) return nullptr;
+    memcpy(copy, m_pBuffer, size_t(m_nLength));
+    memset(copy + m_nLength, 0, kZeroTail);
+    return copy;
+  }
   m_bNotOwned = TRUE;
   return m_pBuffer;
 }
@@ -69,6 +81,22 @@ BOOL CEmbeddedFile::Open(HMODULE module, LPCSTR name, LPCSTR type) {
   m_nPosition = 0;
   m_bOpen = TRUE;
   m_bNotOwned = FALSE;
+  return TRUE;
+}
+
+BOOL CEmbeddedFile::OpenInPlace(HMODULE module, LPCSTR name, LPCSTR type) {
+  Close();
+  if (name == nullptr || type == nullptr) return FALSE;
+  DWORD size = 0;
+  const BYTE* bytes = FindResourceBytes(module, name, type, &size);
+  if (bytes == nullptr || size > DWORD(INT_MAX)) return FALSE;
+  // Never written through: every writer checks m_bReadOnly first.
+  m_pBuffer = const_cast<BYTE*>(bytes);
+  m_nLength = int(size);
+  m_nPosition = 0;
+  m_bOpen = TRUE;
+  m_bNotOwned = TRUE;
+  m_bReadOnly = TRUE;
   return TRUE;
 }
 
@@ -115,5 +143,6 @@ void CEmbeddedFile::AttachBuffer(BYTE* bytes, int length) {
   m_pBuffer = bytes;
   m_bTextMode = FALSE;
   m_bNotOwned = TRUE;
+  m_bReadOnly = FALSE;
   m_bOpen = TRUE;
 }

@@ -3,10 +3,18 @@
 // text, zip and encrypted views, which share its fields, its virtual table
 // and its buffer ownership rules:
 // - a buffer made by Open is allocated with new[] and owned by the object;
+// - OpenInPlace reads the module's own read-only bytes where the system
+//   keeps them: nothing is copied or allocated, and nothing is released;
 // - bytes given to AttachBuffer stay the caller's and are never released;
 // - DetachBuffer hands the buffer to the caller (delete[]) while the object
-//   keeps reading it;
+//   keeps reading it; after OpenInPlace it hands out a new[] copy instead,
+//   since the resource itself can be neither freed nor written;
 // - DuplicateBuffer returns a separate malloc copy (free).
+//
+// Threads: an object is used by one thread at a time (its read position is
+// state of its own), except where a view says otherwise (CEmbeddedZip's
+// member reads).  Any number of objects may open and read one resource at
+// once, in place or copied.
 #pragma once
 
 #include "platform/Win32.h"
@@ -26,9 +34,12 @@ class CEmbeddedFile {
   // closed object.  m_bNotOwned and m_bTextMode stay as they are.
   virtual void Close();
   // The buffer, handed to the caller; the object stays open and reads on.
-  // Null when closed or in text mode.  The caller releases it with
-  // delete[] (COwnedBuffer::TakeDetached does), once the object, and any
-  // view it was attached to, is closed: until then they read it.
+  // After OpenInPlace, a new[] copy of the content followed by 16 zero
+  // bytes, the object reading on from the resource; null when that copy
+  // cannot be allocated.  Null when closed or in text mode.  The caller
+  // releases it with delete[] (COwnedBuffer::TakeDetached does), once the
+  // object, and any view it was attached to, is closed: until then they
+  // may read it.
   virtual BYTE* DetachBuffer();
   // A malloc copy of the content followed by two zero bytes; null when
   // closed, in text mode or out of memory.  The caller releases it with
@@ -38,6 +49,14 @@ class CEmbeddedFile {
   // (null: the program itself) into a new owned buffer followed by 16 zero
   // bytes.  Replaces what the object held; FALSE leaves it closed.
   virtual BOOL Open(HMODULE module, LPCSTR name, LPCSTR type);
+  // Reads the same resource where it lies, locked and read only, alive as
+  // long as the module is loaded: no copy, no allocation, in a time that
+  // does not grow with its size.  The content then reads as after Open,
+  // except that no zero bytes are promised behind it and DetachBuffer
+  // copies.  Replaces what the object held; FALSE (no such resource, or
+  // one of 2 GiB or more) leaves it closed.  The object must be closed
+  // before the module is unloaded.
+  virtual BOOL OpenInPlace(HMODULE module, LPCSTR name, LPCSTR type);
   // Reads from the position to the end, storing at most `capacity` bytes in
   // `destination`.  Returns the number of bytes that were left, which may
   // exceed `capacity`; the position ends at the end.  With a null
@@ -81,8 +100,12 @@ class CEmbeddedFile {
   // TRUE while there is content to read.
   BOOL m_bOpen;
   // TRUE when the buffer is the caller's (AttachBuffer) or was handed out
-  // (DetachBuffer): Close does not free it.
+  // (DetachBuffer), or the module's own (OpenInPlace): Close does not free
+  // it.
   BOOL m_bNotOwned;
+  // TRUE while the content is the module's read-only resource (OpenInPlace):
+  // nothing may write to it or hand it out.
+  BOOL m_bReadOnly;
 
  private:
   // An object owns its buffer; a member-wise copy would release it twice.

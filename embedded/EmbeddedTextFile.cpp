@@ -1,5 +1,8 @@
 #include "embedded/EmbeddedTextFile.h"
 
+#include "embedded/ResourceBytes.h"
+
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -60,6 +63,7 @@ BOOL CEmbeddedTextFile::SetText(const void* bytes, int count, int conversion, in
   // nothing and reads nothing past a buffer.
   m_bOpen = FALSE;
   m_bNotOwned = FALSE;
+  m_bReadOnly = FALSE;
   m_nLength = 0;
   m_nPosition = 0;
 
@@ -79,6 +83,26 @@ BOOL CEmbeddedTextFile::SetText(const void* bytes, int count, int conversion, in
   m_nPosition = 0;
   m_bOpen = TRUE;
   m_bNotOwned = FALSE;
+  return TRUE;
+}
+
+BOOL CEmbeddedTextFile::OpenInPlace(HMODULE module, LPCSTR name, LPCSTR type) {
+  Close();
+  if (name == nullptr || type == nullptr) return FALSE;
+  DWORD size = 0;
+  const BYTE* bytes = FindResourceBytes(module, name, type, &size);
+  if (bytes == nullptr || size > DWORD(INT_MAX)) return FALSE;
+  // The text ends where SetText's copy would: at its first zero byte.
+  const void* zero = memchr(bytes, 0, size);
+  m_pText = const_cast<BYTE*>(bytes);
+  m_nLength = zero != nullptr ? int(static_cast<const BYTE*>(zero) - bytes) : int(size);
+  m_nPosition = 0;
+  m_nConversion = ConvertNone;
+  m_nBomOption = BomKeep;
+  m_bTextMode = TRUE;
+  m_bNotOwned = TRUE;
+  m_bReadOnly = TRUE;
+  m_bOpen = TRUE;
   return TRUE;
 }
 
@@ -163,9 +187,8 @@ CEmbeddedTextFile& CEmbeddedTextFile::operator=(const CEmbeddedTextFile& other) 
   m_bOpen = FALSE;
   m_nLength = 0;
   m_nPosition = 0;
-  // A text object that does not own what it holds holds no text: bytes are
-  // attached only after its text is released.  So there is never a text to
-  // share, only an owned one to copy.
+  // There is never a text to share, only one to copy: an owned one, or the
+  // resource's own bytes after OpenInPlace.
   if (other.m_pText != nullptr) {
     m_pText = NewZeroed(size_t(other.m_nLength) + 2);
     _mbsnbcpy(m_pText, other.m_pText, size_t(other.m_nLength));
@@ -174,7 +197,9 @@ CEmbeddedTextFile& CEmbeddedTextFile::operator=(const CEmbeddedTextFile& other) 
   m_nLength = other.m_nLength;
   m_bOpen = other.m_bOpen;
   m_bTextMode = other.m_bTextMode;
-  m_bNotOwned = other.m_bNotOwned;
+  // A text read in place is copied like any other, and the copy is ours.
+  m_bNotOwned = other.m_pText != nullptr ? FALSE : other.m_bNotOwned;
+  m_bReadOnly = FALSE;
   m_nConversion = other.m_nConversion;
   m_nBomOption = other.m_nBomOption;
   return *this;

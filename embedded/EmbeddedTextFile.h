@@ -2,8 +2,9 @@
 // converts them between the ANSI code page and UTF-16LE and adds or drops a
 // UTF-16LE byte-order mark (FF FE), and keeps the result in a text buffer of
 // its own, which ReadLine reads line by line (CR, LF, CR LF or LF CR end a
-// line).  The byte-level Read, DetachBuffer and DuplicateBuffer refuse to
-// work on a text object.
+// line).  OpenInPlace reads a resource's 8-bit text where it lies instead.
+// The byte-level Read, DetachBuffer and DuplicateBuffer refuse to work on a
+// text object.
 #pragma once
 
 #include "embedded/EmbeddedFile.h"
@@ -45,6 +46,14 @@ class CEmbeddedTextFile : public CEmbeddedFile {
   // after ConvertAnsiToUtf16, where it counts UTF-16 code units.
   BOOL SetText(const void* bytes, int count, int conversion, int bomOption);
 
+  // Reads resource `name` of type `type` of `module` (null: the program
+  // itself) as 8-bit text where it lies, read only: no copy, no allocation.
+  // It reads as after SetText of the same bytes with ConvertNone and
+  // BomKeep: the text ends at its first zero byte or at the resource's end,
+  // and the length is that byte count.  Replaces what the object held;
+  // FALSE (no such resource, or one of 2 GiB or more) leaves it closed.
+  BOOL OpenInPlace(HMODULE module, LPCSTR name, LPCSTR type) override;
+
   // Reads the next line without its ending into `destination`, at most
   // `capacity` - 1 characters and a zero; a longer line is cut and its rest
   // skipped.  Returns the number of characters stored.  With a null
@@ -55,8 +64,8 @@ class CEmbeddedTextFile : public CEmbeddedFile {
   int ReadLine(char* destination, int capacity);
 
  protected:
-  // The text (new[]); or, after a copy from an object that shares a text it
-  // does not own, that object's pointer.
+  // The text (new[]), or the resource's own bytes after OpenInPlace (then
+  // m_bNotOwned and m_bReadOnly are TRUE).
   BYTE* m_pText;
   // The BomOption of the last SetText.
   int m_nBomOption;

@@ -1,5 +1,6 @@
 #include "embedded/EmbeddedZip.h"
 
+#include "embedded/EmbeddedZipReaders.h"
 #include "platform/LargeBlock.h"
 
 #include <cstdlib>
@@ -47,24 +48,41 @@ const char* ContainsNoCase(const char* text, const char* pattern) {
   return nullptr;
 }
 
-CEmbeddedZip::CEmbeddedZip() : m_hArchive(nullptr), m_nFindMode(0), m_nFindIndex(-1) {
+CEmbeddedZip::CEmbeddedZip()
+    : m_hArchive(nullptr),
+      m_nMemberCount(-1),
+      m_nFindMode(0),
+      m_nFindIndex(-1),
+      m_pReaders(new CEmbeddedZipReaders) {
   memset(m_szFindPattern, 0, sizeof(m_szFindPattern));
 }
 
-CEmbeddedZip::~CEmbeddedZip() { CEmbeddedZip::Close(); }
+CEmbeddedZip::~CEmbeddedZip() {
+  CEmbeddedZip::Close();
+  delete m_pReaders;
+}
 
 void CEmbeddedZip::Close() {
-  if (m_hArchive != nullptr) {
-    ZipCloseArchive(m_hArchive);
-    m_hArchive = nullptr;
-  }
+  // The pool closes every handle, m_hArchive among them.
+  m_pReaders->m_pool.Close();
+  m_pReaders->m_names.Clear();
+  m_hArchive = nullptr;
+  m_nMemberCount = -1;
   CEmbeddedFile::Close();
 }
 
 // The engine reads the archive in place from m_pBuffer.
 BOOL CEmbeddedZip::OpenArchive() {
-  m_hArchive = ZipOpenArchive(m_pBuffer, DWORD(m_nLength), ZipIoMemory);
-  if (m_hArchive != nullptr) return TRUE;
+  ZipHandle* handle = ZipOpenArchive(m_pBuffer, DWORD(m_nLength), ZipIoMemory);
+  ZipMemberInfo count;
+  memset(&count, 0, sizeof(count));
+  if (handle != nullptr && ZipGetMember(handle, -1, &count) == ZipSuccess) {
+    m_pReaders->m_pool.Open(m_pBuffer, DWORD(m_nLength), handle);
+    m_hArchive = handle;
+    m_nMemberCount = count.index;
+    return TRUE;
+  }
+  if (handle != nullptr) ZipCloseArchive(handle);
   Close();
   return FALSE;
 }
@@ -73,6 +91,13 @@ BOOL CEmbeddedZip::Open(HMODULE module, LPCSTR name, LPCSTR type) {
   Close();
   if (name == nullptr || type == nullptr) return FALSE;
   if (!CEmbeddedFile::Open(module, name, type)) return FALSE;
+  return OpenArchive();
+}
+
+BOOL CEmbeddedZip::OpenInPlace(HMODULE module, LPCSTR name, LPCSTR type) {
+  Close();
+  if (name == nullptr || type == nullptr) return FALSE;
+  if (!CEmbeddedFile::OpenInPlace(module, name, type)) return FALSE;
   return OpenArchive();
 }
 
@@ -85,17 +110,25 @@ void CEmbeddedZip::AttachBuffer(BYTE* bytes, int length) {
 
 int CEmbeddedZip::GetMemberCount() {
   if (!m_bOpen || m_hArchive == nullptr) return -1;
-  ZipMemberInfo count;
-  memset(&count, 0, sizeof(count));
-  if (ZipGetMember(m_hArchive, -1, &count) != ZipSuccess) return -1;
-  return count.index;
+  return m_nMemberCount;
+}
+
+int CEmbeddedZip::FindMember(const char* name, BOOL foldCase) {
+  if (!m_bOpen || m_hArchive == nullptr) return -1;
+  return m_pReaders->m_names.Find(m_pReaders->m_pool, m_nMemberCount, name, foldCase);
 }
 
 BOOL CEmbeddedZip::GetMemberInfo(int index, ZipMemberInfo* info) {
   if (!m_bOpen || m_hArchive == nullptr || info == nullptr) return FALSE;
+  CLentZipHandle handle(m_pReaders->m_pool);
+  return handle.Get() != nullptr && DescribeMember(handle.Get(), index, info);
+}
+
+// The engine's description of a member through `handle`, its name bounded.
+BOOL CEmbeddedZip::DescribeMember(ZipHandle* handle, int index, ZipMemberInfo* info) {
   ZipMemberInfo member;
   memset(&member, 0, sizeof(member));
-  if (ZipGetMember(m_hArchive, index, &member) != ZipSuccess) return FALSE;
+  if (ZipGetMember(handle, index, &member) != ZipSuccess) return FALSE;
   info->index = member.index;
   info->attributes = member.attributes;
   info->accessTime = member.accessTime;
@@ -108,6 +141,7 @@ BOOL CEmbeddedZip::GetMemberInfo(int index, ZipMemberInfo* info) {
 }
 
 BOOL CEmbeddedZip::FindFirst(const char* pattern, int mode, ZipMemberInfo* info) {
+  std::lock_guard<std::mutex> hold(m_pReaders->m_searchLock);
   m_nFindMode = mode;
   m_nFindIndex = 0;
   memset(m_szFindPattern, 0, sizeof(m_szFindPattern));
@@ -117,6 +151,7 @@ BOOL CEmbeddedZip::FindFirst(const char* pattern, int mode, ZipMemberInfo* info)
 }
 
 BOOL CEmbeddedZip::FindNext(ZipMemberInfo* info) {
+  std::lock_guard<std::mutex> hold(m_pReaders->m_searchLock);
   const int count = GetMemberCount();
   ++m_nFindIndex;
   if (m_szFindPattern[0] == 0 || info == nullptr || count <= 0 || m_nFindIndex >= count)
@@ -151,9 +186,14 @@ BOOL CEmbeddedZip::ScanForMatch(ZipMemberInfo* info) {
 
 BYTE* CEmbeddedZip::UnzipMember(int index) {
   if (!m_bOpen || m_hArchive == nullptr) return nullptr;
+  // One handle for the description and every extraction call: the member
+  // it opens stays open on that handle alone.
+  CLentZipHandle lent(m_pReaders->m_pool);
+  ZipHandle* handle = lent.Get();
+  if (handle == nullptr) return nullptr;
   ZipMemberInfo member;
   memset(&member, 0, sizeof(member));
-  if (!GetMemberInfo(index, &member)) return nullptr;
+  if (!DescribeMember(handle, index, &member)) return nullptr;
   if (member.attributes & kDirectoryBit) return nullptr;
 
   // The block is sized from the declared size: refuse sizes that no member
@@ -168,16 +208,18 @@ BYTE* CEmbeddedZip::UnzipMember(int index) {
   AdviseLargeBlock(block, size);
   memset(block + size, 0, kUnzipSpare);
 
-  ZipStatus status = ZipExtractMember(m_hArchive, index, block, size + 2, ZipIoMemory);
+  ZipStatus status = ZipExtractMember(handle, index, block, size + 2, ZipIoMemory);
   if (status == ZipDataPending) {
     // Every declared byte fits the block, so the first call delivered them
     // all.  A further call completes the member, which is where a CRC
     // mismatch or data that ends early shows; it writes only into the spare
     // bytes behind the data.
-    status = ZipExtractMember(m_hArchive, index, block + size, 2, ZipIoMemory);
+    status = ZipExtractMember(handle, index, block + size, 2, ZipIoMemory);
     memset(block + size, 0, kUnzipSpare);
   }
   if (status == ZipSuccess) return block;
   free(block);
+  // A handle is lent again only with no member left open on it.
+  ZipExtractMember(handle, index, nullptr, 0, ZipIoMemory);
   return nullptr;
 }

@@ -50,6 +50,7 @@ BOOL CEncryptedEmbeddedFile::DecryptBuffer(const BYTE* source, int length, const
   if (m_pBuffer != nullptr && !m_bNotOwned) delete[] m_pBuffer;
   m_pBuffer = plain;
   m_bNotOwned = FALSE;
+  m_bReadOnly = FALSE;
   m_nLength = length;
   // A shorter content must not leave the position behind its end.
   if (m_nPosition > m_nLength) m_nPosition = m_nLength;

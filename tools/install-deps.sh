@@ -4,7 +4,7 @@
 set -e
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-packages="cmake g++ clang libclang-rt-14-dev zlib1g-dev libgtest-dev googletest libbenchmark-dev
+packages="cmake ninja-build g++ clang libclang-rt-14-dev zlib1g-dev libgtest-dev googletest libbenchmark-dev
   g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386 xvfb imagemagick xdotool
   g++-mingw-w64-x86-64 wine64 git
   ninja-build

@@ -4,7 +4,11 @@
 // and extracted into memory, an OS file handle or a file.
 //
 // Threads: none of these functions lock anything.  A handle must be used by
-// one thread at a time, and archives must be opened from one thread at a time.
+// one thread at a time: it keeps its walk through the central directory and
+// its open member.  Openings share nothing, and each one's result is its
+// own return value: any number of threads may open archives at once, the
+// same one too, and threads that read one archive at once each use a handle
+// of their own (a memory block may be read by many handles at once).
 #pragma once
 
 #include "platform/Win32.h"

@@ -21,6 +21,7 @@
 #include "bench/Corpora.h"
 #include "bench/win32/Timing.h"
 #include "bench/win32/WinBenchFiles.h"
+#include "bench/win32/WinInPlace.h"
 #include "embedded/EmbeddedZip.h"
 #include "embedded/EncryptedEmbeddedFile.h"
 #include "embedded/Md5Digest.h"
@@ -375,6 +376,7 @@ int main(int argc, char** argv) {
   TimeDigest(results);
   TimeDemo(results);
   TimeExtraction(results);
+  TimeInPlace(results);
   printf("\n");
   winbench::PrintTable(results);
 
@@ -400,6 +402,10 @@ int main(int argc, char** argv) {
            Ratio(results, std::string("limit/inflate/") + corpus,
                  std::string("extract/deflated-pieces/") + corpus));
   }
+  printf("%-64s %9.3f\n", "in place: open of a copy / open in place",
+         Ratio(results, "in-place/open copy", "in-place/open"));
+  printf("%-64s %9.3f\n", "in place: unzipping, 1 thread / 8 threads (the rate's ratio)",
+         Ratio(results, "in-place/unzip 1 thread", "in-place/unzip 8 threads"));
   for (size_t offset : kOffsets) {
     const std::string at = "/o" + std::to_string(offset);
     printf("%-64s %9.3f\n",

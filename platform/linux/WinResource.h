@@ -1,6 +1,9 @@
 // Resource lookup for the program's own module (the null module handle).
 // embed_resources() generates a table of LinuxResource rows from the
-// program's resource script and registers it at static initialisation.
+// program's resource script and registers it at static initialisation; the
+// bytes lie in the program's read-only data, where the assembler put them.
+// After static initialisation the tables only are read, so the lookups are
+// safe from any number of threads at once.
 #pragma once
 
 #include "platform/linux/WinTypes.h"
