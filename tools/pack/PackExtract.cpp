@@ -1,12 +1,16 @@
 // `extract`: every member of an archive written under one folder, by the
-// engine's own extraction to files with the folder as its base.
+// engine's own extraction to files with the folder as its base, on as many
+// workers as asked, each with an engine handle of its own.
 #include "tools/pack/PackArchive.h"
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackNames.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -82,62 +86,156 @@ std::string Failure(const std::string& path, const Member& member, ZipStatus sta
   return PackEngineFailure(path + ": " + PackShownName(member.name), "cannot be unzipped", status);
 }
 
+bool IsFolder(const Member& member) {
+  return (member.info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+ZipStatus ExtractOne(ZipHandle* handle, int32_t index, Member& member) {
+  ZipStatus status = ZipExtractMember(handle, index, &member.name[0], 0, ZipIoFileName);
+  // The engine makes what a directory member names or, where the way
+  // is refused, nothing; either is a success to it.
+  std::error_code missing;
+  if (status == ZipSuccess && IsFolder(member) &&
+      !fs::is_directory(fs::symlink_status(member.name, missing))) {
+    status = ZipFileNotOpened;
+  }
+  return status;
+}
+
+// The engine handles of the workers, opened on this thread (the engine
+// opens archives from one thread at a time) with the folder current, as
+// their base; closed when it goes.
+class CWorkerHandles {
+ public:
+  CWorkerHandles(const CPackArchive& archive, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      ZipHandle* handle = archive.OpenHandle();
+      if (handle == nullptr) {
+        break;
+      }
+      m_handles.push_back(handle);
+    }
+  }
+  ~CWorkerHandles() {
+    for (ZipHandle* handle : m_handles) {
+      ZipCloseArchive(handle);
+    }
+  }
+  CWorkerHandles(const CWorkerHandles&) = delete;
+  CWorkerHandles& operator=(const CWorkerHandles&) = delete;
+  const std::vector<ZipHandle*>& Handles() const { return m_handles; }
+
+ private:
+  std::vector<ZipHandle*> m_handles;
+};
+
+// Extracts the file members listed in `files`, each worker taking the next
+// one in turn, every status kept at its member's index.
+void ExtractFiles(const std::vector<ZipHandle*>& handles, const std::vector<int32_t>& files,
+                  std::vector<Member>& members, std::vector<ZipStatus>& statuses) {
+  std::atomic<size_t> next{0};
+  const auto work = [&](ZipHandle* handle) {
+    for (size_t k = next++; k < files.size(); k = next++) {
+      const int32_t index = files[k];
+      statuses[static_cast<size_t>(index)] =
+          ExtractOne(handle, index, members[static_cast<size_t>(index)]);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (size_t i = 1; i < handles.size(); ++i) {
+    try {
+      workers.emplace_back(work, handles[i]);
+    } catch (const std::system_error&) {
+      break;  // fewer workers: the same files, only slower
+    }
+  }
+  work(handles[0]);
+  for (std::thread& worker : workers) {
+    worker.join();
+  }
+}
+
 }  // namespace
 
-bool PackExtractAll(CPackArchive& archive, const std::string& folder, std::string& error) {
+bool PackExtractAll(CPackArchive& archive, const std::string& folder, unsigned jobs,
+                    std::vector<std::string>& errors) {
+  errors.clear();
+  std::string error;
   std::vector<ZipMemberInfo> listed;
   if (!archive.Members(listed, error)) {
+    errors.push_back(error);
     return false;
   }
   std::error_code failure;
   fs::create_directories(folder, failure);
   if (failure) {
-    error = folder + ": " + failure.message();
+    errors.push_back(folder + ": " + failure.message());
     return false;
   }
   const CCurrentFolder here(folder);
   if (!here.ok()) {
-    error = folder + ": cannot be entered";
+    errors.push_back(folder + ": cannot be entered");
     return false;
   }
-  const ZipBytes& bytes = archive.Bytes();
-  ZipHandle* handle = ZipOpenArchive(bytes.data(), static_cast<DWORD>(bytes.size()), ZipIoMemory);
-  if (handle == nullptr) {
-    error = archive.Path() + ": not an archive";
+  size_t fileCount = 0;
+  for (const ZipMemberInfo& info : listed) {
+    fileCount += (info.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ? 1 : 0;
+  }
+  const CWorkerHandles workers(archive, std::max<size_t>(1, std::min<size_t>(jobs, fileCount)));
+  if (workers.Handles().empty()) {
+    errors.push_back(archive.Path() + ": not an archive");
     return false;
   }
   std::vector<Member> members;
-  bool ok = ReadNames(handle, archive.Path(), listed, members, error);
+  if (!ReadNames(workers.Handles()[0], archive.Path(), listed, members, error)) {
+    errors.push_back(error);
+    return false;
+  }
   // Every name is checked before anything is written.
-  for (size_t i = 0; ok && i < members.size(); ++i) {
-    if (PackNameLeaves(members[i].name)) {
-      error =
-          "member \"" + PackShownName(members[i].name) + "\": would be written outside " + folder;
-      ok = false;
+  for (const Member& member : members) {
+    if (PackNameLeaves(member.name)) {
+      errors.push_back("member \"" + PackShownName(member.name) + "\": would be written outside " +
+                       folder);
+      return false;
     }
   }
-  for (size_t i = 0; ok && i < members.size(); ++i) {
-    ZipStatus status =
-        ZipExtractMember(handle, static_cast<int32_t>(i), &members[i].name[0], 0, ZipIoFileName);
-    // The engine makes what a directory member names or, where the way
-    // is refused, nothing; either is a success to it.
-    std::error_code missing;
-    if (status == ZipSuccess && (members[i].info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-        !fs::is_directory(fs::symlink_status(members[i].name, missing))) {
-      status = ZipFileNotOpened;
-    }
-    if (status != ZipSuccess) {
-      error = Failure(archive.Path(), members[i], status);
-      ok = false;
+  // Folders first, in order and once, on this thread; then the files.
+  std::vector<ZipStatus> statuses(members.size(), ZipSuccess);
+  std::vector<int32_t> files;
+  for (int32_t i = 0; i < static_cast<int32_t>(members.size()); ++i) {
+    if (IsFolder(members[static_cast<size_t>(i)])) {
+      statuses[static_cast<size_t>(i)] =
+          ExtractOne(workers.Handles()[0], i, members[static_cast<size_t>(i)]);
+    } else {
+      files.push_back(i);
     }
   }
-  ZipCloseArchive(handle);
+  if (!files.empty()) {
+    ExtractFiles(workers.Handles(), files, members, statuses);
+  }
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (statuses[i] != ZipSuccess) {
+      errors.push_back(Failure(archive.Path(), members[i], statuses[i]));
+    }
+  }
   // Writing into a folder changed its time: set the folders' times last,
   // innermost first.
-  for (auto member = members.rbegin(); ok && member != members.rend(); ++member) {
-    if ((member->info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  for (auto member = members.rbegin(); member != members.rend(); ++member) {
+    if (IsFolder(*member)) {
       SetModified(member->name, member->info.modificationTime);
     }
   }
-  return ok;
+  return errors.empty();
+}
+
+bool PackExtractAll(CPackArchive& archive, const std::string& folder, std::string& error) {
+  std::vector<std::string> errors;
+  if (PackExtractAll(archive, folder, 1, errors)) {
+    return true;
+  }
+  error.clear();
+  for (const std::string& line : errors) {
+    error += (error.empty() ? "" : "\n") + line;
+  }
+  return false;
 }

@@ -4,19 +4,23 @@
 #include "tools/pack/PackCommands.h"
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackOptions.h"
+#include "tools/pack/PackParallel.h"
 #include "tools/pack/PackSeal.h"
 
 #include <cstdio>
 
 namespace {
 
-// Parses the arguments (`count` positional ones, the first the archive) and
-// opens the archive, deciphered when a pass phrase is given.  The exit status
-// on failure, or -1 when open.
-int OpenArchive(const PackArgs& args, size_t count, const char* usage, CPackOptions& options,
-                CPackArchive& archive) {
+// Parses the arguments (`count` positional ones, the first the archive,
+// "-" for standard input; options of the pass phrase and `more`) and opens
+// the archive, mapped in place, or deciphered when a pass phrase is given.
+// The exit status on failure, or -1 when open.
+int OpenArchive(const PackArgs& args, size_t count, const char* usage,
+                const std::set<std::string>& more, CPackOptions& options, CPackArchive& archive) {
   std::string error;
-  if (!options.Parse(args, kPackPassPhraseOptions, {}, error)) {
+  std::set<std::string> valued = kPackPassPhraseOptions;
+  valued.insert(more.begin(), more.end());
+  if (!options.Parse(args, valued, {}, error)) {
     return PackFail(error, 2);
   }
   if (options.Positional().size() != count) {
@@ -31,26 +35,32 @@ int OpenArchive(const PackArgs& args, size_t count, const char* usage, CPackOpti
   if (enciphered && !PackPassPhraseFromOptions(options, passPhrase, error)) {
     return PackFail(error);
   }
-  ZipBytes bytes;
-  if (!PackReadFile(path, bytes, error)) {
+  CPackInput input;
+  if (!input.Open(path, error)) {
     return PackFail(error);
   }
-  if (PackIsSealed(bytes)) {
+  // A file too large to map is read by the engine by name, as plain bytes.
+  const unsigned char* bytes = input.Data();
+  if (bytes == nullptr && enciphered) {
+    return PackFail(path + ": too large to be deciphered in memory");
+  }
+  if (bytes != nullptr && PackIsSealed(bytes, input.Size())) {
     // A sealed archive is known by its magic and needs its pass phrase.
-    ZipBytes plain;
     if (!enciphered) {
       return PackFail(path + ": sealed; give its pass phrase");
     }
-    if (!PackUnsealBytes(bytes, passPhrase, plain, error)) {
+    std::unique_ptr<unsigned char[]> plain;
+    size_t length = 0;
+    if (!PackUnsealBytes(bytes, input.Size(), passPhrase, plain, length, error)) {
       return PackFail(path + ": " + error);
     }
-    bytes.swap(plain);
+    input.Hold(std::move(plain), length);
   } else if (enciphered) {
     unsigned char key[16];
     PackMakeKey(passPhrase, key);
-    bytes = PackDecipher(bytes, key);
+    input.Hold(PackDecipher(bytes, input.Size(), key));
   }
-  return archive.Open(bytes, path, enciphered, error) ? -1 : PackFail(error);
+  return archive.Open(std::move(input), path, enciphered, error) ? -1 : PackFail(error);
 }
 
 }  // namespace
@@ -58,7 +68,7 @@ int OpenArchive(const PackArgs& args, size_t count, const char* usage, CPackOpti
 int PackListCommand(const PackArgs& args) {
   CPackOptions options;
   CPackArchive archive;
-  const int status = OpenArchive(args, 1, "list takes <archive>", options, archive);
+  const int status = OpenArchive(args, 1, "list takes <archive>", {}, options, archive);
   if (status >= 0) {
     return status;
   }
@@ -76,10 +86,22 @@ int PackListCommand(const PackArgs& args) {
 int PackExtractCommand(const PackArgs& args) {
   CPackOptions options;
   CPackArchive archive;
-  const int status = OpenArchive(args, 2, "extract takes <archive> <dir>", options, archive);
+  const int status =
+      OpenArchive(args, 2, "extract takes <archive> <dir>", {"--jobs"}, options, archive);
   if (status >= 0) {
     return status;
   }
   std::string error;
-  return PackExtractAll(archive, options.Positional()[1], error) ? 0 : PackFail(error);
+  unsigned jobs = PackDefaultJobs();
+  if (options.Has("--jobs") && !PackParseJobs(options.Value("--jobs"), jobs, error)) {
+    return PackFail(error, 2);
+  }
+  std::vector<std::string> errors;
+  if (PackExtractAll(archive, options.Positional()[1], jobs, errors)) {
+    return 0;
+  }
+  for (const std::string& line : errors) {
+    PackFail(line);
+  }
+  return 1;
 }
