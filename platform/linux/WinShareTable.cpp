@@ -91,6 +91,14 @@ bool ShareTableAllowsDelete(dev_t device, ino_t inode) {
   return true;
 }
 
+bool ShareTableHolds(int fd) {
+  if (!HasSlot(fd)) {
+    return false;
+  }
+  CTableLock lock;
+  return g_slots[fd].used;
+}
+
 bool ShareTableIsOpen(dev_t device, ino_t inode) {
   CTableLock lock;
   for (const ShareSlot& slot : g_slots) {
