@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -100,6 +101,54 @@ ZipStatus ExtractOne(ZipHandle* handle, int32_t index, Member& member) {
     status = ZipFileNotOpened;
   }
   return status;
+}
+
+// A name as the file systems may compare it: '\\' as '/', ASCII case
+// folded, empty and "." components dropped, as the engine walks them.
+std::string Folded(const std::string& name) {
+  std::string folded;
+  std::string component;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    const char c = i < name.size() ? name[i] : '/';
+    if (c != '/' && c != '\\') {
+      component += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      continue;
+    }
+    if (!component.empty() && component != ".") {
+      folded += (folded.empty() ? "" : "/") + component;
+    }
+    component.clear();
+  }
+  return folded;
+}
+
+// TRUE when the order of the files decides what is written: two file
+// members with one name (the later replaces the earlier), or a file whose
+// name is a folder on the way to another.  Such an archive is extracted by
+// one worker, in member order, so that every number of workers gives its
+// tree.
+bool OrderMatters(const std::vector<Member>& members) {
+  std::set<std::string> files;
+  std::set<std::string> folders;
+  for (const Member& member : members) {
+    if (IsFolder(member)) {
+      continue;
+    }
+    const std::string name = Folded(member.name);
+    if (!files.insert(name).second || folders.count(name) != 0) {
+      return true;
+    }
+    for (size_t slash = name.find('/'); slash != std::string::npos;
+         slash = name.find('/', slash + 1)) {
+      folders.insert(name.substr(0, slash));
+    }
+  }
+  for (const std::string& folder : folders) {
+    if (files.count(folder) != 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The engine handles of the workers, opened on this thread (the engine
@@ -211,7 +260,9 @@ bool PackExtractAll(CPackArchive& archive, const std::string& folder, unsigned j
     }
   }
   if (!files.empty()) {
-    ExtractFiles(workers.Handles(), files, members, statuses);
+    const std::vector<ZipHandle*>& handles = workers.Handles();
+    ExtractFiles(OrderMatters(members) ? std::vector<ZipHandle*>(1, handles[0]) : handles, files,
+                 members, statuses);
   }
   for (size_t i = 0; i < members.size(); ++i) {
     if (statuses[i] != ZipSuccess) {
