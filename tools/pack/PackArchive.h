@@ -55,7 +55,10 @@ std::string PackListLine(const ZipMemberInfo& info);
 // nothing is written through a link or outside the folder, whatever
 // changes on disk meanwhile.  Members keep their modification times.
 // Folder members are made first, in order; then `jobs` workers (each with
-// its own engine handle) write the files side by side.  A member that
+// its own engine handle) write the files side by side, each starting on a
+// run of members of its own; files whose order decides the tree (one name
+// twice, a file named as a folder of others) go last, in member order, so
+// that the tree is the one a single worker writes.  A member that
 // fails does not stop the others: `errors` holds one line for each, in
 // member order, whatever the number of workers.  TRUE when there is none.
 bool PackExtractAll(CPackArchive& archive, const std::string& folder, unsigned jobs,

@@ -9,8 +9,9 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -103,15 +104,20 @@ ZipStatus ExtractOne(ZipHandle* handle, int32_t index, Member& member) {
   return status;
 }
 
-// A name as the file systems may compare it: '\\' as '/', ASCII case
-// folded, empty and "." components dropped, as the engine walks them.
+// A name as the file system compares it: '\\' as '/', empty and "."
+// components dropped, as the engine walks them; on Windows, whose file
+// systems ignore case, ASCII case folded.
 std::string Folded(const std::string& name) {
   std::string folded;
   std::string component;
   for (size_t i = 0; i <= name.size(); ++i) {
     const char c = i < name.size() ? name[i] : '/';
     if (c != '/' && c != '\\') {
+#ifdef _WIN32
       component += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+#else
+      component += c;
+#endif
       continue;
     }
     if (!component.empty() && component != ".") {
@@ -122,33 +128,42 @@ std::string Folded(const std::string& name) {
   return folded;
 }
 
-// TRUE when the order of the files decides what is written: two file
-// members with one name (the later replaces the earlier), or a file whose
-// name is a folder on the way to another.  Such an archive is extracted by
-// one worker, in member order, so that every number of workers gives its
-// tree.
-bool OrderMatters(const std::vector<Member>& members) {
-  std::set<std::string> files;
-  std::set<std::string> folders;
-  for (const Member& member : members) {
-    if (IsFolder(member)) {
+// The file members whose order decides what is written: two with one name
+// (the later replaces the earlier), a file whose name is a folder on the
+// way to others, and those others.  Every other file touches no path that
+// another file names, so it may be written at any time; these are written
+// after them, in member order, so that any number of workers gives the
+// tree that one gives.
+std::vector<bool> OrderBound(const std::vector<Member>& members) {
+  std::map<std::string, std::vector<size_t>> byName;
+  std::map<std::string, std::vector<size_t>> below;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (IsFolder(members[i])) {
       continue;
     }
-    const std::string name = Folded(member.name);
-    if (!files.insert(name).second || folders.count(name) != 0) {
-      return true;
-    }
+    const std::string name = Folded(members[i].name);
+    byName[name].push_back(i);
     for (size_t slash = name.find('/'); slash != std::string::npos;
          slash = name.find('/', slash + 1)) {
-      folders.insert(name.substr(0, slash));
+      below[name.substr(0, slash)].push_back(i);
     }
   }
-  for (const std::string& folder : folders) {
-    if (files.count(folder) != 0) {
-      return true;
+  std::vector<bool> bound(members.size(), false);
+  for (const auto& entry : byName) {
+    const auto under = below.find(entry.first);
+    if (entry.second.size() < 2 && under == below.end()) {
+      continue;
+    }
+    for (size_t i : entry.second) {
+      bound[i] = true;
+    }
+    if (under != below.end()) {
+      for (size_t i : under->second) {
+        bound[i] = true;
+      }
     }
   }
-  return false;
+  return bound;
 }
 
 // The engine handles of the workers, opened on this thread (the engine
@@ -178,27 +193,67 @@ class CWorkerHandles {
   std::vector<ZipHandle*> m_handles;
 };
 
-// Extracts the file members listed in `files`, each worker taking the next
-// one in turn, every status kept at its member's index.
+// The files shared out to the workers: each starts on a run of files of
+// its own (in member order, so mostly in folders of its own: workers in
+// one folder wait on its lock in the kernel), and one that is done takes
+// from the end of the longest run left.
+class CWorkRuns {
+ public:
+  CWorkRuns(size_t files, size_t workers) {
+    for (size_t i = 0; i < workers; ++i) {
+      m_runs.push_back({files * i / workers, files * (i + 1) / workers});
+    }
+  }
+  // The next file for `worker`; false when none is left.
+  bool Next(size_t worker, size_t* file) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    Run& own = m_runs[worker];
+    if (own.begin < own.end) {
+      *file = own.begin++;
+      return true;
+    }
+    Run* longest = &own;
+    for (Run& run : m_runs) {
+      longest = run.end - run.begin > longest->end - longest->begin ? &run : longest;
+    }
+    if (longest->begin == longest->end) {
+      return false;
+    }
+    *file = --longest->end;
+    return true;
+  }
+
+ private:
+  struct Run {
+    size_t begin;
+    size_t end;
+  };
+  std::mutex m_lock;
+  std::vector<Run> m_runs;
+};
+
+// Extracts the file members listed in `files` on a worker per handle,
+// every status kept at its member's index.
 void ExtractFiles(const std::vector<ZipHandle*>& handles, const std::vector<int32_t>& files,
                   std::vector<Member>& members, std::vector<ZipStatus>& statuses) {
-  std::atomic<size_t> next{0};
-  const auto work = [&](ZipHandle* handle) {
-    for (size_t k = next++; k < files.size(); k = next++) {
+  CWorkRuns runs(files.size(), handles.size());
+  const auto work = [&](size_t worker) {
+    size_t k = 0;
+    while (runs.Next(worker, &k)) {
       const int32_t index = files[k];
       statuses[static_cast<size_t>(index)] =
-          ExtractOne(handle, index, members[static_cast<size_t>(index)]);
+          ExtractOne(handles[worker], index, members[static_cast<size_t>(index)]);
     }
   };
   std::vector<std::thread> workers;
   for (size_t i = 1; i < handles.size(); ++i) {
     try {
-      workers.emplace_back(work, handles[i]);
+      workers.emplace_back(work, i);
     } catch (const std::system_error&) {
-      break;  // fewer workers: the same files, only slower
+      break;  // fewer threads: the first takes over the runs left
     }
   }
-  work(handles[0]);
+  work(0);
   for (std::thread& worker : workers) {
     worker.join();
   }
@@ -248,21 +303,26 @@ bool PackExtractAll(CPackArchive& archive, const std::string& folder, unsigned j
       return false;
     }
   }
-  // Folders first, in order and once, on this thread; then the files.
+  // Folders first, in order and once, on this thread; then the files that
+  // may go in any order, side by side; last, in order, those that may not.
   std::vector<ZipStatus> statuses(members.size(), ZipSuccess);
+  const std::vector<bool> bound = OrderBound(members);
   std::vector<int32_t> files;
+  std::vector<int32_t> inOrder;
   for (int32_t i = 0; i < static_cast<int32_t>(members.size()); ++i) {
-    if (IsFolder(members[static_cast<size_t>(i)])) {
-      statuses[static_cast<size_t>(i)] =
-          ExtractOne(workers.Handles()[0], i, members[static_cast<size_t>(i)]);
+    const size_t at = static_cast<size_t>(i);
+    if (IsFolder(members[at])) {
+      statuses[at] = ExtractOne(workers.Handles()[0], i, members[at]);
     } else {
-      files.push_back(i);
+      (bound[at] ? inOrder : files).push_back(i);
     }
   }
   if (!files.empty()) {
-    const std::vector<ZipHandle*>& handles = workers.Handles();
-    ExtractFiles(OrderMatters(members) ? std::vector<ZipHandle*>(1, handles[0]) : handles, files,
-                 members, statuses);
+    ExtractFiles(workers.Handles(), files, members, statuses);
+  }
+  for (int32_t i : inOrder) {
+    statuses[static_cast<size_t>(i)] =
+        ExtractOne(workers.Handles()[0], i, members[static_cast<size_t>(i)]);
   }
   for (size_t i = 0; i < members.size(); ++i) {
     if (statuses[i] != ZipSuccess) {
