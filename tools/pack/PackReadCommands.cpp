@@ -35,6 +35,8 @@ int OpenArchive(const PackArgs& args, size_t count, const char* usage,
   if (enciphered && !PackPassPhraseFromOptions(options, passPhrase, error)) {
     return PackFail(error);
   }
+  // Messages name standard input as such.
+  const std::string shown = path == "-" ? "standard input" : path;
   CPackInput input;
   if (!input.Open(path, error)) {
     return PackFail(error);
@@ -42,17 +44,17 @@ int OpenArchive(const PackArgs& args, size_t count, const char* usage,
   // A file too large to map is read by the engine by name, as plain bytes.
   const unsigned char* bytes = input.Data();
   if (bytes == nullptr && enciphered) {
-    return PackFail(path + ": too large to be deciphered in memory");
+    return PackFail(shown + ": too large to be deciphered in memory");
   }
   if (bytes != nullptr && PackIsSealed(bytes, input.Size())) {
     // A sealed archive is known by its magic and needs its pass phrase.
     if (!enciphered) {
-      return PackFail(path + ": sealed; give its pass phrase");
+      return PackFail(shown + ": sealed; give its pass phrase");
     }
     std::unique_ptr<unsigned char[]> plain;
     size_t length = 0;
     if (!PackUnsealBytes(bytes, input.Size(), passPhrase, plain, length, error)) {
-      return PackFail(path + ": " + error);
+      return PackFail(shown + ": " + error);
     }
     input.Hold(std::move(plain), length);
   } else if (enciphered) {
@@ -60,7 +62,7 @@ int OpenArchive(const PackArgs& args, size_t count, const char* usage,
     PackMakeKey(passPhrase, key);
     input.Hold(PackDecipher(bytes, input.Size(), key));
   }
-  return archive.Open(std::move(input), path, enciphered, error) ? -1 : PackFail(error);
+  return archive.Open(std::move(input), shown, enciphered, error) ? -1 : PackFail(error);
 }
 
 }  // namespace
