@@ -14,9 +14,10 @@
 #   sh bench/peers.sh [--small] [--check] [--runs <n>] [--modes <m,m>]
 #                     [--workloads <w,w>] [--pack <pandrel-pack>] [--work <dir>]
 #
-# --small makes each workload smaller (for a smoke run in CI: it checks the
-# extracted trees, never a time).  --check makes the exit status 1 when a
-# target is missed:
+# --small makes each workload smaller; --runs 0 times nothing, and only
+# checks that every tool extracts every workload to its tree and lists it
+# (the smoke run of CI).  --check makes the exit status 1 when a target is
+# missed:
 #   extract  one job at most 0.8 of the fastest peer's time on every
 #            workload; --jobs 4 at most 0.35 of unzip's on W1 and W2; peak
 #            memory at most 64 MiB per worker plus the archive's own pages;
@@ -51,8 +52,9 @@ while [ $# -gt 0 ]; do
 done
 
 missed=0
+# A missing tool: status 77, which the smoke test counts as skipped.
 for tool in "$pack" unzip bsdtar 7z taskset python3 /usr/bin/time; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "peers.sh: $tool is missing (tools/install-deps.sh)" >&2; exit 2; }
+  command -v "$tool" >/dev/null 2>&1 || { echo "peers.sh: $tool is missing (tools/install-deps.sh)" >&2; exit 77; }
 done
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
@@ -224,6 +226,7 @@ mode_extract() {
   archive=$work/$w/archive.zip
   archive_kib=$(( $(wc -c <"$archive") / 1024 ))
   for tool in ours ours4 $peers; do verify_extract "$tool" "$w"; done
+  [ "$runs" -gt 0 ] || { echo "  extract $w: every tool gave the tree"; return; }
   best_peer="" best_time=0 best_ratio=0
   for peer in $peers; do
     set -- $(pair extract ours "$peer" "$archive")
@@ -248,6 +251,13 @@ mode_extract() {
 mode_list() {
   w=$1
   archive=$work/$w/archive.zip
+  if [ "$runs" -eq 0 ]; then
+    for tool in ours $peers; do
+      (. "$work/tools.sh"; "list_$tool" "$archive") >/dev/null || { echo "peers.sh: list_$tool failed on $w" >&2; exit 1; }
+    done
+    echo "  list $w: every tool listed it"
+    return
+  fi
   best_peer="" best_time=0 best_ratio=0
   for peer in $peers; do
     set -- $(pair list ours "$peer" "$archive")
