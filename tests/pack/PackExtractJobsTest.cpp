@@ -188,4 +188,31 @@ TEST_F(PackExtractJobs, CollidingNamesKeepTheLastMemberInOrder) {
   EXPECT_TRUE(fs::is_directory(Out(8) + "/d"));
 }
 
+TEST_F(PackExtractJobs, AnArchiveThatCannotBeMappedIsReadByNameToTheSameTree) {
+  for (const JobsCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const ZipBytes bytes = c.build();
+    m_dir.Write("in.zip", std::string(bytes.begin(), bytes.end()), 0);
+    std::map<std::string, std::string> trees[2];
+    std::vector<std::string> errors[2];
+    for (int named = 0; named < 2; ++named) {
+      CPackInput input;
+      std::string error;
+      ASSERT_TRUE(input.Open(m_dir.At("in.zip"), error, named ? 0 : UINT64_MAX)) << error;
+      ASSERT_EQ(named == 1, input.Data() == nullptr);
+      ASSERT_EQ(named == 1, !input.FileName().empty());
+      CPackArchive archive;
+      ASSERT_TRUE(archive.Open(std::move(input), "in.zip", false, error)) << error;
+      const std::string out = m_dir.At(named ? "named" : "mapped");
+      PackExtractAll(archive, out, 4, errors[named]);
+      trees[named] = Snapshot(out);
+      fs::remove_all(out);
+    }
+    EXPECT_EQ(c.failures, errors[1].size());
+    EXPECT_EQ(errors[0], errors[1]);
+    EXPECT_FALSE(trees[1].empty());
+    EXPECT_EQ("", FirstDifference(trees[0], trees[1]));
+  }
+}
+
 }  // namespace

@@ -44,6 +44,25 @@ bool ReadToEnd(int fd, ZipBytes& bytes) {
   }
 }
 
+// Maps `size` bytes of the file read-only; null when it cannot be mapped.
+// On Windows *mapping is the mapping object, kept while the view lives.
+void* MapFile(int fd, size_t size, void** mapping) {
+#ifdef _WIN32
+  const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  *mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  void* view = *mapping != nullptr ? MapViewOfFile(*mapping, FILE_MAP_READ, 0, 0, size) : nullptr;
+  if (view == nullptr && *mapping != nullptr) {
+    CloseHandle(static_cast<HANDLE>(*mapping));
+    *mapping = nullptr;
+  }
+  return view;
+#else
+  *mapping = nullptr;
+  void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  return view == MAP_FAILED ? nullptr : view;
+#endif
+}
+
 std::string Shown(const std::string& path) { return path == "-" ? "standard input" : path; }
 
 }  // namespace
@@ -106,7 +125,7 @@ void CPackInput::Hold(std::unique_ptr<unsigned char[]> block, size_t size) {
   m_size = size;
 }
 
-bool CPackInput::Open(const std::string& path, std::string& error) {
+bool CPackInput::Open(const std::string& path, std::string& error, uint64_t mapLimit) {
   Release();
   std::string problem;
   const bool standardInput = path == "-";
@@ -138,24 +157,11 @@ bool CPackInput::Open(const std::string& path, std::string& error) {
     m_data = &kNothing;
   } else {
     m_size = static_cast<size_t>(info.st_size);
-#ifdef _WIN32
-    const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    m_mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    void* view = m_mapping != nullptr ? MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
-#else
-    void* view = mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
-    view = view == MAP_FAILED ? nullptr : view;
-#endif
+    void* view = m_size <= mapLimit ? MapFile(fd, m_size, &m_mapping) : nullptr;
     if (view != nullptr) {
       m_data = static_cast<const unsigned char*>(view);
       m_mapped = true;
     } else {
-#ifdef _WIN32
-      if (m_mapping != nullptr) {
-        CloseHandle(static_cast<HANDLE>(m_mapping));
-        m_mapping = nullptr;
-      }
-#endif
       // No address space for it: the engine reads the file itself, by a
       // name that stays right when the current folder changes.
       m_size = 0;

@@ -10,6 +10,7 @@
 #include "tools/zipwriter/ZipWriter.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,9 @@ class CPackInput {
   // Opens `path` ("-": standard input, mapped when it is a file, read whole
   // when it is a pipe).  FALSE with `error` naming the file and the reason;
   // a file of 4 GiB or more is refused, as the engine counts in 32 bits.
-  bool Open(const std::string& path, std::string& error);
+  // A file larger than `mapLimit` bytes is treated as one that cannot be
+  // mapped (FileName), as tests ask for.
+  bool Open(const std::string& path, std::string& error, uint64_t mapLimit = UINT64_MAX);
   // Holds `bytes` (moved in).
   void Hold(ZipBytes&& bytes);
   // Holds a block allocated with new[] of `size` bytes.
