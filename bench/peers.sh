@@ -151,10 +151,12 @@ workers_of() {
 
 now() { date +%s%N; }
 
-# Seconds (and, with a memory file, peak KiB into it) of one pinned run.
-# The output folder is removed before, outside the time.
+# Microseconds of one pinned run, its peak KiB into the memory file.  The
+# output folder is removed before, and the disk given its writes, outside
+# the time: no run pays for the previous one's files.
 time_extract() { # tool archive out memfile
   rm -rf "$3"
+  sync
   start=$(now)
   taskset -c $cpus /usr/bin/time -f %M -o "$4" sh -c ". '$work/tools.sh'; extract_$1 '$2' '$3'" >/dev/null 2>&1 ||
     { echo "peers.sh: extract_$1 failed on $2" >&2; exit 1; }
@@ -162,7 +164,7 @@ time_extract() { # tool archive out memfile
   echo $(( (end - start) / 1000 ))
 }
 
-# A listing is a few milliseconds: ten in a row are timed as one.
+# A listing is a few milliseconds: ten in a row are timed as one (µs each).
 time_list() { # tool archive
   start=$(now)
   taskset -c $cpus sh -c ". '$work/tools.sh'; for i in 1 2 3 4 5 6 7 8 9 10; do list_$1 '$2'; done" >/dev/null 2>&1 ||
