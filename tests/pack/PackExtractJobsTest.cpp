@@ -115,6 +115,22 @@ ZipBytes NamesThatCollide() {
   return writer.Build();
 }
 
+// Names of 2,500 folders each, past what a path may hold: every one is
+// refused, and sorting out their order must cost time in their length,
+// not memory in its square.
+ZipBytes DeepNames() {
+  CZipWriter writer;
+  writer.AddFile("sound.txt", Bytes("sound"));
+  std::string deep;
+  for (int i = 0; i < 2500; ++i) {
+    deep += "d/";
+  }
+  for (int i = 0; i < 300; ++i) {
+    writer.AddFile(deep + std::to_string(i), Bytes("deep"));
+  }
+  return writer.Build();
+}
+
 struct JobsCase {
   const char* name;
   ZipBytes (*build)();
@@ -126,6 +142,7 @@ const JobsCase kCases[] = {
     {"many files without folder members", ManyFilesWithoutFolders, 0},
     {"failures among sound members", FailuresAmongSoundMembers, 20},
     {"names that collide", NamesThatCollide, 2},
+    {"deep names", DeepNames, 300},
 };
 
 class PackExtractJobs : public ::testing::Test {

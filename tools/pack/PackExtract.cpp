@@ -6,13 +6,13 @@
 #include "tools/pack/PackNames.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -128,38 +128,51 @@ std::string Folded(const std::string& name) {
   return folded;
 }
 
+// FNV-1a over a folded name: the hash of each folder on the way (the name
+// up to each '/') in *folders, the whole name's as the result.  Hashes, not
+// the prefixes themselves, so that a hostile archive of deep names costs
+// time in its names' length, not memory in its square.
+uint64_t NameHashes(const std::string& folded, std::vector<uint64_t>* folders) {
+  uint64_t hash = 14695981039346656037ull;
+  folders->clear();
+  for (const char c : folded) {
+    if (c == '/') {
+      folders->push_back(hash);
+    }
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return hash;
+}
+
 // The file members whose order decides what is written: two with one name
 // (the later replaces the earlier), a file whose name is a folder on the
 // way to others, and those others.  Every other file touches no path that
 // another file names, so it may be written at any time; these are written
 // after them, in member order, so that any number of workers gives the
-// tree that one gives.
+// tree that one gives.  Two names of one hash only send more members to
+// the ordered ones.
 std::vector<bool> OrderBound(const std::vector<Member>& members) {
-  std::map<std::string, std::vector<size_t>> byName;
-  std::map<std::string, std::vector<size_t>> below;
+  std::unordered_map<uint64_t, std::vector<size_t>> byName;
+  std::vector<uint64_t> folders;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (!IsFolder(members[i])) {
+      byName[NameHashes(Folded(members[i].name), &folders)].push_back(i);
+    }
+  }
+  std::vector<bool> bound(members.size(), false);
   for (size_t i = 0; i < members.size(); ++i) {
     if (IsFolder(members[i])) {
       continue;
     }
-    const std::string name = Folded(members[i].name);
-    byName[name].push_back(i);
-    for (size_t slash = name.find('/'); slash != std::string::npos;
-         slash = name.find('/', slash + 1)) {
-      below[name.substr(0, slash)].push_back(i);
-    }
-  }
-  std::vector<bool> bound(members.size(), false);
-  for (const auto& entry : byName) {
-    const auto under = below.find(entry.first);
-    if (entry.second.size() < 2 && under == below.end()) {
-      continue;
-    }
-    for (size_t i : entry.second) {
-      bound[i] = true;
-    }
-    if (under != below.end()) {
-      for (size_t i : under->second) {
+    const uint64_t whole = NameHashes(Folded(members[i].name), &folders);
+    bound[i] = bound[i] || byName[whole].size() > 1;
+    for (const uint64_t folder : folders) {
+      const auto file = byName.find(folder);
+      if (file != byName.end()) {
         bound[i] = true;
+        for (const size_t j : file->second) {
+          bound[j] = true;
+        }
       }
     }
   }
