@@ -147,8 +147,10 @@ void RegisterExtract(std::vector<Ratio>& ratios) {
     const std::string limit = std::string("limit/libdeflate/") + CorpusName(corpus);
     const std::string zlib = std::string("limit/inflate/") + CorpusName(corpus);
     ratios.push_back({label + "bare libdeflate / ours (ours' share of the limit)", limit,
-                      base + "ours", 0.85, false});
-    ratios.push_back({label + "bare zlib inflate / ours", zlib, base + "ours", 2.0, false});
+                      base + "ours", 0.90, false});
+    // Twice zlib only where libdeflate itself leads zlib by enough to allow it.
+    ratios.push_back({label + "bare zlib inflate / ours", zlib, base + "ours", 2.0, false, 1.0, "",
+                      zlib, limit, kLeadForTwiceZlib});
     ratios.push_back(
         {label + "bare zlib inflate / ours in pieces", zlib, base + "ours-pieces", 0, false});
     ratios.push_back(

@@ -8,6 +8,11 @@
 
 namespace bench {
 
+// "Twice zlib" is a target only where bare libdeflate leads bare zlib by at
+// least this much: elsewhere (the binary corpus, about 1.7 times) no reader
+// built on libdeflate could meet it, and 0.90 of libdeflate is the target.
+const double kLeadForTwiceZlib = 2.3;
+
 void RegisterDescribe(std::vector<Ratio>& ratios);
 void RegisterExtract(std::vector<Ratio>& ratios);
 void RegisterExtractFiles(std::vector<Ratio>& ratios);

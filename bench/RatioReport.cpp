@@ -89,6 +89,16 @@ int PrintRatios(const CRatioReporter& results, const std::vector<Ratio>& ratios)
       continue;
     }
     const double value = a / b * r.scale;
+    if (r.target > 0 && !r.gateNumerator.empty()) {
+      const double gateA = results.Seconds(r.gateNumerator);
+      const double gateB = results.Seconds(r.gateDenominator);
+      const double gate = gateB > 0 ? gateA / gateB : 0;
+      if (gate < r.gateLeast) {
+        printf("%-72s %9.3f   (no target: the limit's lead %.2f < %.2f)\n", r.label.c_str(), value,
+               gate, r.gateLeast);
+        continue;
+      }
+    }
     if (r.target <= 0) {
       printf("%-72s %9.3f\n", r.label.c_str(), value);
       continue;

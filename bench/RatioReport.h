@@ -39,6 +39,12 @@ struct Ratio {
   bool atMost;                     // the ratio must not exceed the target
   double scale = 1.0;              // multiplies the ratio (per-member comparisons)
   std::string numeratorPlus = "";  // when set, its time is added to the numerator's
+  // When set, the target holds only where the time of `gateNumerator` over
+  // that of `gateDenominator` is at least `gateLeast` (a limit that leaves
+  // room for it); elsewhere the ratio is shown with the gate's value instead.
+  std::string gateNumerator = "";
+  std::string gateDenominator = "";
+  double gateLeast = 0;
 };
 
 // Prints every ratio with its target and whether it is met; returns the

@@ -7,8 +7,8 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 packages="cmake ninja-build g++ clang libclang-rt-14-dev zlib1g-dev libgtest-dev googletest libbenchmark-dev
   g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386 xvfb imagemagick xdotool
   g++-mingw-w64-x86-64 wine64 git
-  ninja-build
   libzip-dev libarchive-dev libssl-dev libtomcrypt-dev libdeflate-dev pkg-config gcovr
+  libarchive-tools p7zip-full
   zip unzip python3 python3-cryptography doxygen man-db"
 
 missing=""

@@ -162,9 +162,11 @@ ZipStatus ZipGetMember(ZipHandle* handle, int32_t index, ZipMemberInfo* info);
 //     from being written (the archive itself, opened by name, for one).  A directory member creates
 //     its own directory under the base directory instead, when its name passes ZipIsContainedPath
 //     and no component on the way is a link, and ignores `target`.
-//   For both, disk files get the member's times; the target is written through
-//   a 16384-byte buffer, except a deflated member of up to 64 MiB, which is
-//   inflated whole into a block of its size and written in one write.
+//   For both, disk files get the member's times.  A deflated member of up to
+//   64 MiB is inflated whole into a block of its size and written in one
+//   write; a larger one streams through a block of 1 MiB, one write for each;
+//   a stored member is written from where the source holds its bytes (in
+//   place from a memory block), at most 1 MiB a write.
 // Returns
 //   ZipSuccess            the member was delivered whole and its CRC-32 matches
 //                         (memory: on the completing call);

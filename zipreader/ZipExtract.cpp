@@ -43,33 +43,61 @@ ZipStatus OpenOutput(ZipTargetBase* base, const ZipMemberInfo& info, const ZipTa
   return ZipSuccess;
 }
 
-// Reads the current member through and writes it out piece by piece; false
-// when reading, writing or the CRC-32 check fails.
-bool CopyMember(ZipArchiveState* state, HANDLE output) {
-  BeginMemberRead(state);
-  BYTE buffer[kCopySize];
-  // A deflated member up to a bound is read whole (ZipWholeInflate.h) and
-  // written from its block in one write, one system call for the member
-  // instead of one for every 16 KiB.
-  DWORD readSize = kCopySize;
-  BYTE* whole = WholeMemberBlock(state, &readSize);
-  BYTE* block = whole != nullptr ? whole : buffer;
-  bool failed = false;
+// Writes a stored member from where its bytes lie, without a copy; false
+// when reading or writing fails.
+bool WriteStored(ZipArchiveState* state, HANDLE output) {
   for (;;) {
-    const int32_t count = ReadMemberData(state, block, readSize);
+    const BYTE* bytes = nullptr;
+    const int32_t count = ReadStoredInPlace(state, kStreamPiece, &bytes);
     if (count <= 0) {
-      failed = count < 0;
-      break;
+      return count == 0;
+    }
+    DWORD written = 0;
+    if (!WriteFile(output, bytes, static_cast<DWORD>(count), &written, nullptr)) {
+      return false;
+    }
+  }
+}
+
+// Inflates a deflated member into `block`, `size` bytes at a time, and
+// writes each piece; false when reading, inflating or writing fails.
+bool WriteInflated(ZipArchiveState* state, HANDLE output, BYTE* block, DWORD size) {
+  for (;;) {
+    const int32_t count = ReadMemberData(state, block, size);
+    if (count <= 0) {
+      return count == 0;
     }
     DWORD written = 0;
     if (!WriteFile(output, block, static_cast<DWORD>(count), &written, nullptr)) {
-      failed = true;
-      break;
+      return false;
     }
   }
-  std::free(whole);
+}
+
+// Reads the current member through and writes it out; false when reading,
+// writing or the CRC-32 check fails.  A stored member is written from the
+// source in pieces of kStreamPiece.  A deflated member up to a bound is
+// inflated whole (ZipWholeInflate.h) and written in one write; a larger
+// one streams through a block of kStreamPiece, a small one through a
+// buffer on the stack.
+bool CopyMember(ZipArchiveState* state, HANDLE output) {
+  BeginMemberRead(state);
+  bool copied = false;
+  if (state->openMember != nullptr && state->openMember->method == 0) {
+    copied = WriteStored(state, output);
+  } else {
+    DWORD size = 0;
+    BYTE* block = WholeMemberBlock(state, &size);
+    if (block == nullptr) {
+      block = MemberPieceBlock(state, &size);
+    }
+    BYTE buffer[kCopySize];
+    copied = block != nullptr ? WriteInflated(state, output, block, size)
+                              : WriteInflated(state, output, buffer, kCopySize);
+    std::free(block);
+  }
   // The CRC-32 is known once the read ends; a mismatch is a failure too.
-  return EndMemberRead(state) != ReaderCrcMismatch && !failed;
+  return EndMemberRead(state) != ReaderCrcMismatch && copied;
 }
 
 // Gives a complete disk file the member's times.  A named target is

@@ -248,6 +248,32 @@ int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length) {
   return static_cast<int32_t>(count);
 }
 
+int32_t ReadStoredInPlace(ZipArchiveState* state, DWORD length, const BYTE** bytes) {
+  if (state == nullptr || state->openMember == nullptr || state->openMember->method != 0) {
+    return ReaderBadParameter;
+  }
+  ZipMemberReader* reader = state->openMember;
+  reader->readStarted = TRUE;
+  const DWORD want = Smaller(Smaller(length, reader->uncompressedLeft), 0x7FFFFFFF);
+  if (want == 0) {
+    return 0;
+  }
+  z_stream& s = reader->stream;
+  if (s.avail_in == 0 && reader->compressedLeft > 0 && !Refill(reader)) {
+    return ReaderIoError;
+  }
+  const DWORD k = Smaller(want, s.avail_in);
+  if (k == 0) {
+    return ReaderBadArchive;
+  }
+  *bytes = s.next_in;
+  Checksum(reader, s.next_in, k);
+  s.next_in += k;
+  s.avail_in -= k;
+  s.total_out += k;
+  return static_cast<int32_t>(k);
+}
+
 int32_t EndMemberRead(ZipArchiveState* state) {
   if (state == nullptr || state->openMember == nullptr) {
     return ReaderBadParameter;

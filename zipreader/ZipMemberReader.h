@@ -52,6 +52,13 @@ int32_t BeginMemberRead(ZipArchiveState* state);
 // for every declared byte of a deflated member may be served by the whole
 // path (ZipWholeInflate.h), with the same results.
 int32_t ReadMemberData(ZipArchiveState* state, void* buffer, DWORD length);
+// For a stored member: its next bytes where the source holds them (in
+// place in a memory block, in the source's buffer for a handle), at most
+// `length`, checked into the CRC-32 as if delivered; *bytes points at them
+// until the next read.  The count (0 when nothing is left), or
+// ReaderIoError, ReaderBadArchive when the data ends before the declared
+// size, ReaderBadParameter with no stored member open.
+int32_t ReadStoredInPlace(ZipArchiveState* state, DWORD length, const BYTE** bytes);
 // Ends the read: ReaderCrcMismatch when the member was delivered whole and
 // its CRC-32 differs, else 0; ReaderBadParameter with no member open.
 int32_t EndMemberRead(ZipArchiveState* state);

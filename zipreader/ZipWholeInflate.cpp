@@ -12,6 +12,8 @@ namespace {
 // deflate's largest expansion: a 258-byte match from 2 bits or less, plus
 // a block header.
 const DWORD kMaxExpansion = 1032;
+// A member this small is copied through the caller's own buffer.
+const DWORD kSmallPiece = 16384;
 
 // The member's compressed data: in place in a memory block, or read from a
 // handle into *copy (bounded).  Null when it cannot all be had.
@@ -88,6 +90,20 @@ BYTE* WholeMemberBlock(const ZipArchiveState* state, DWORD* size) {
     // the thousands of page faults of a fresh block of this size.
     AdviseLargeBlock(block, declared);
     *size = declared;
+  }
+  return block;
+}
+
+BYTE* MemberPieceBlock(const ZipArchiveState* state, DWORD* size) {
+  const ZipMemberReader* reader = state->openMember;
+  if (reader == nullptr || reader->uncompressedLeft <= kSmallPiece) {
+    return nullptr;
+  }
+  const DWORD bytes = reader->uncompressedLeft < kStreamPiece ? reader->uncompressedLeft
+                                                              : kStreamPiece;
+  BYTE* block = static_cast<BYTE*>(std::malloc(bytes));
+  if (block != nullptr) {
+    *size = bytes;
   }
   return block;
 }

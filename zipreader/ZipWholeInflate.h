@@ -37,3 +37,15 @@ DWORD InflateWholeMember(ZipMemberReader* reader, BYTE* out, DWORD size);
 // declared size.  Null otherwise, or without memory: the member is then
 // copied piece by piece.  Freed with std::free.
 BYTE* WholeMemberBlock(const ZipArchiveState* state, DWORD* size);
+
+// The piece a member not read whole streams through on its way to a handle
+// or file: large, so that a big member costs one write (and one inflate
+// call's bookkeeping) per MiB, not per 16 KiB.
+const DWORD kStreamPiece = 1u << 20;
+
+// For an extraction to a handle or file of a member not read whole: a
+// block of kStreamPiece bytes, or of the member's declared size when that
+// is smaller; *size is then its size.  Null for a member of 16 KiB or less,
+// which needs no block of its own, or without memory: the member is then
+// copied through a 16 KiB buffer.  Freed with std::free.
+BYTE* MemberPieceBlock(const ZipArchiveState* state, DWORD* size);

@@ -180,10 +180,15 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPE
 
 // Writing to a pipe whose reader is gone raises SIGPIPE, which ends the
 // process; Windows only lets such a WriteFile fail.  The signal is held back
-// for the write, and one that the write raised is taken off again.
+// for the write, and one that the write raised is taken off again.  A
+// regular file opened here raises no such signal: its writes are left
+// alone, spared the three calls of the mask.
 class CPipeSignalBlock {
  public:
-  CPipeSignalBlock() {
+  explicit CPipeSignalBlock(bool needed) {
+    if (!needed) {
+      return;
+    }
     sigemptyset(&m_pipe);
     sigaddset(&m_pipe, SIGPIPE);
     sigset_t pending;
@@ -221,7 +226,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done,
   if (fd < 0) {
     return FALSE;
   }
-  CPipeSignalBlock block;
+  CPipeSignalBlock block(!ShareTableHolds(fd));
   const char* bytes = static_cast<const char*>(buffer);
   DWORD written = 0;
   while (written < count) {

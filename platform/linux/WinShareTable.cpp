@@ -19,6 +19,9 @@ struct ShareSlot {
 };
 
 ShareSlot g_slots[kSlots];
+// One past the highest slot in use: descriptors are small numbers, so the
+// searches below look at a few slots, not at all of them, every open.
+int g_end = 0;
 pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
 
 class CTableLock {
@@ -49,6 +52,20 @@ bool Compatible(const ShareSlot& held, DWORD access, DWORD share) {
 
 bool HasSlot(int fd) { return fd >= 0 && fd < kSlots; }
 
+// The slots that may be in use (under the lock).
+const ShareSlot* UsedEnd() { return g_slots + g_end; }
+
+// Records slot `fd` as used or free, keeping g_end (under the lock).
+void Mark(int fd, const ShareSlot& slot) {
+  g_slots[fd] = slot;
+  if (slot.used && fd >= g_end) {
+    g_end = fd + 1;
+  }
+  while (g_end > 0 && !g_slots[g_end - 1].used) {
+    --g_end;
+  }
+}
+
 }  // namespace
 
 bool ShareTableAdd(int fd, dev_t device, ino_t inode, DWORD access, DWORD share) {
@@ -56,12 +73,12 @@ bool ShareTableAdd(int fd, dev_t device, ino_t inode, DWORD access, DWORD share)
     return false;
   }
   CTableLock lock;
-  for (const ShareSlot& slot : g_slots) {
-    if (SameFile(slot, device, inode) && !Compatible(slot, access, share)) {
+  for (const ShareSlot* slot = g_slots; slot != UsedEnd(); ++slot) {
+    if (SameFile(*slot, device, inode) && !Compatible(*slot, access, share)) {
       return false;
     }
   }
-  g_slots[fd] = ShareSlot{true, device, inode, access, share};
+  Mark(fd, ShareSlot{true, device, inode, access, share});
   return true;
 }
 
@@ -70,7 +87,7 @@ void ShareTableCopy(int fd, int copy) {
     return;
   }
   CTableLock lock;
-  g_slots[copy] = g_slots[fd];
+  Mark(copy, g_slots[fd]);
 }
 
 void ShareTableRemove(int fd) {
@@ -78,23 +95,33 @@ void ShareTableRemove(int fd) {
     return;
   }
   CTableLock lock;
-  g_slots[fd].used = false;
+  ShareSlot freed = g_slots[fd];
+  freed.used = false;
+  Mark(fd, freed);
 }
 
 bool ShareTableAllowsDelete(dev_t device, ino_t inode) {
   CTableLock lock;
-  for (const ShareSlot& slot : g_slots) {
-    if (SameFile(slot, device, inode) && (slot.share & FILE_SHARE_DELETE) == 0) {
+  for (const ShareSlot* slot = g_slots; slot != UsedEnd(); ++slot) {
+    if (SameFile(*slot, device, inode) && (slot->share & FILE_SHARE_DELETE) == 0) {
       return false;
     }
   }
   return true;
 }
 
+bool ShareTableHolds(int fd) {
+  if (!HasSlot(fd)) {
+    return false;
+  }
+  CTableLock lock;
+  return g_slots[fd].used;
+}
+
 bool ShareTableIsOpen(dev_t device, ino_t inode) {
   CTableLock lock;
-  for (const ShareSlot& slot : g_slots) {
-    if (SameFile(slot, device, inode)) {
+  for (const ShareSlot* slot = g_slots; slot != UsedEnd(); ++slot) {
+    if (SameFile(*slot, device, inode)) {
       return true;
     }
   }

@@ -22,5 +22,7 @@ void ShareTableRemove(int fd);
 // True when every recorded open of (device, inode) shares deletion, so that
 // the file may be renamed, replaced or deleted.
 bool ShareTableAllowsDelete(dev_t device, ino_t inode);
+// True when descriptor `fd` is recorded: a regular file opened here.
+bool ShareTableHolds(int fd);
 // True when (device, inode) is open here.
 bool ShareTableIsOpen(dev_t device, ino_t inode);

@@ -2,9 +2,10 @@
 # The Windows pandrel-pack.exe under Wine, against the build machine's
 # packer: --version, the same archive bytes for the same files, a
 # round trip through encrypt and list, a wrong pass phrase refused,
-# extract giving the files back, names in any language packed, listed,
-# extracted and reported through the wide calls, and seal and decrypt
-# replacing an output that exists (their own input).
+# extract giving the files back (mapped, from standard input, on workers),
+# names in any language packed, listed, extracted and reported through the
+# wide calls, and seal and decrypt replacing an output that exists (their
+# own input).
 #
 #   pack-windows.sh <wine-run> <pandrel-pack.exe> <host pandrel-pack> <work folder>
 set -u
@@ -54,6 +55,15 @@ cat wrong.out wrong.err | grep -q "win.enc: not an archive under this pass phras
 win extract win.enc unpacked --passphrase-file right.txt || fail "extract"
 for file in index.txt docs/guide.txt docs/long.txt big.txt noise.bin; do
   cmp -s "site/$file" "unpacked/$file" || fail "extract: $file differs"
+done
+
+win list - <win.zip | tr -d '\r' >win-stdin.txt || fail "list -"
+cmp -s win-stdin.txt host-list.txt || fail "list - differs from the host's list"
+win extract win.zip workers --jobs 3 || fail "extract --jobs 3"
+cat win.zip | win extract - piped || fail "extract - from a pipe"
+for file in index.txt docs/guide.txt docs/long.txt; do
+  cmp -s "site/$file" "workers/$file" || fail "extract --jobs 3: $file differs"
+  cmp -s "site/$file" "piped/$file" || fail "extract -: $file differs"
 done
 
 # Names in any language, through the wide calls: the same archive as the

@@ -22,19 +22,35 @@ CPackArchive::~CPackArchive() {
 
 bool CPackArchive::Open(const ZipBytes& bytes, const std::string& path, bool enciphered,
                         std::string& error) {
+  CPackInput input;
+  input.Hold(ZipBytes(bytes));
+  return Open(std::move(input), path, enciphered, error);
+}
+
+bool CPackArchive::Open(CPackInput&& input, const std::string& path, bool enciphered,
+                        std::string& error) {
   // The engine reads the bytes in place: the old archive goes before them.
   if (m_handle != nullptr) {
     ZipCloseArchive(m_handle);
     m_handle = nullptr;
   }
-  m_bytes = bytes;
+  m_input = std::move(input);
   m_path = path;
-  m_handle = ZipOpenArchive(m_bytes.data(), static_cast<DWORD>(m_bytes.size()), ZipIoMemory);
+  m_handle = OpenHandle();
   if (m_handle == nullptr) {
     error = path + (enciphered ? ": not an archive under this pass phrase" : ": not an archive");
     return false;
   }
   return true;
+}
+
+ZipHandle* CPackArchive::OpenHandle() const {
+  if (m_input.Data() == nullptr) {
+    return m_input.FileName().empty()
+               ? nullptr
+               : ZipOpenArchive(m_input.FileName().c_str(), 0, ZipIoFileName);
+  }
+  return ZipOpenArchive(m_input.Data(), static_cast<DWORD>(m_input.Size()), ZipIoMemory);
 }
 
 bool CPackArchive::Members(std::vector<ZipMemberInfo>& members, std::string& error) {

@@ -111,9 +111,22 @@ ZipBytes PackEncipher(const ZipBytes& plain, const unsigned char key[16]) {
 }
 
 ZipBytes PackDecipher(const ZipBytes& cipher, const unsigned char key[16]) {
-  const ZipBytes padded = PadToBlocks(cipher);
-  ZipBytes plain(padded.size());
-  XteaDecipherBlocks(key, padded.data(), plain.data(), static_cast<DWORD>(padded.size() / kBlock));
+  return PackDecipher(cipher.data(), cipher.size(), key);
+}
+
+ZipBytes PackDecipher(const unsigned char* cipher, size_t size, const unsigned char key[16]) {
+  // Whole blocks straight from the cipher text; a part block at the end
+  // through a block of its own, padded with zeros.
+  const size_t whole = size / kBlock;
+  ZipBytes plain((size + kBlock - 1) / kBlock * kBlock);
+  if (whole > 0) {
+    XteaDecipherBlocks(key, cipher, plain.data(), static_cast<DWORD>(whole));
+  }
+  if (size % kBlock != 0) {
+    unsigned char last[kBlock] = {};
+    std::memcpy(last, cipher + whole * kBlock, size % kBlock);
+    XteaDecipherBlocks(key, last, plain.data() + whole * kBlock, 1);
+  }
   return plain;
 }
 

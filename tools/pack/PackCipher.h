@@ -28,6 +28,8 @@ ZipBytes PackEncipher(const ZipBytes& plain, const unsigned char key[16]);
 // Deciphers whole blocks; a trailing part block is deciphered as if zeros
 // followed it, as the library does.
 ZipBytes PackDecipher(const ZipBytes& cipher, const unsigned char key[16]);
+// The same over `size` bytes at `cipher`, read in place.
+ZipBytes PackDecipher(const unsigned char* cipher, size_t size, const unsigned char key[16]);
 
 // When `bytes` end in a ZIP end record followed by nothing but the zeros of
 // the last block, cuts those zeros off; otherwise leaves the bytes alone.

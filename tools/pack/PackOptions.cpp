@@ -52,6 +52,21 @@ bool PackPassPhraseFromOptions(const CPackOptions& options, std::string& passPhr
                             passPhrase, error);
 }
 
+bool PackParseJobs(const std::string& text, unsigned& jobs, std::string& error) {
+  unsigned value = 0;
+  bool ok = !text.empty() && text.size() <= 3;
+  for (const char c : text) {
+    ok = ok && c >= '0' && c <= '9';
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (!ok || value < 1 || value > 256) {
+    error = "--jobs takes a whole number from 1 to 256, not \"" + text + "\"";
+    return false;
+  }
+  jobs = value;
+  return true;
+}
+
 int PackFail(const std::string& error, int status) {
   PackWrite(stderr, "pandrel-pack: " + error + "\n");
   if (status == 2) {

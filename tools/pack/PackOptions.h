@@ -40,5 +40,8 @@ int PackPassPhraseOptionCount(const CPackOptions& options);
 // both are given, or it cannot be read.
 bool PackPassPhraseFromOptions(const CPackOptions& options, std::string& passPhrase,
                                std::string& error);
+// The workers of --jobs: a whole number from 1 to 256, digits only; FALSE
+// (with `error`) for anything else.
+bool PackParseJobs(const std::string& text, unsigned& jobs, std::string& error);
 // Prints "pandrel-pack: <error>" and returns `status`.
 int PackFail(const std::string& error, int status = 1);

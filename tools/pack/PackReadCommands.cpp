@@ -6,6 +6,7 @@
 #include "tools/pack/PackConsole.h"
 #include "tools/pack/PackFiles.h"
 #include "tools/pack/PackOptions.h"
+#include "tools/pack/PackParallel.h"
 #include "tools/pack/PackSeal.h"
 #include "tools/pack/PackSecret.h"
 
@@ -13,13 +14,16 @@
 
 namespace {
 
-// Parses the arguments (`count` positional ones, the first the archive) and
-// opens the archive, deciphered when a pass phrase is given.  The exit status
-// on failure, or -1 when open.
-int OpenArchive(const PackArgs& args, size_t count, const char* usage, CPackOptions& options,
-                CPackArchive& archive) {
+// Parses the arguments (`count` positional ones, the first the archive,
+// "-" for standard input; options of the pass phrase and `more`) and opens
+// the archive, mapped in place, or deciphered when a pass phrase is given.
+// The exit status on failure, or -1 when open.
+int OpenArchive(const PackArgs& args, size_t count, const char* usage,
+                const std::set<std::string>& more, CPackOptions& options, CPackArchive& archive) {
   std::string error;
-  if (!options.Parse(args, kPackPassPhraseOptions, {}, error)) {
+  std::set<std::string> valued = kPackPassPhraseOptions;
+  valued.insert(more.begin(), more.end());
+  if (!options.Parse(args, valued, {}, error)) {
     return PackFail(error, 2);
   }
   if (options.Positional().size() != count) {
@@ -35,30 +39,35 @@ int OpenArchive(const PackArgs& args, size_t count, const char* usage, CPackOpti
   if (enciphered && !PackPassPhraseFromOptions(options, passPhrase, error)) {
     return PackFail(error);
   }
-  ZipBytes bytes;
-  CPackWipeOnExit<ZipBytes> wipeBytes(bytes);
-  if (!PackReadFile(path, bytes, error)) {
+  // Messages name standard input as such.
+  const std::string shown = path == "-" ? "standard input" : path;
+  CPackInput input;
+  if (!input.Open(path, error)) {
     return PackFail(error);
   }
-  if (PackIsSealed(bytes)) {
+  // A file too large to map is read by the engine by name, as plain bytes.
+  const unsigned char* bytes = input.Data();
+  if (bytes == nullptr && enciphered) {
+    return PackFail(shown + ": too large to be deciphered in memory");
+  }
+  if (bytes != nullptr && PackIsSealed(bytes, input.Size())) {
     // A sealed archive is known by its magic and needs its pass phrase.
-    ZipBytes plain;
-    CPackWipeOnExit<ZipBytes> wipePlain(plain);
     if (!enciphered) {
-      return PackFail(path + ": sealed; give its pass phrase");
+      return PackFail(shown + ": sealed; give its pass phrase");
     }
-    if (!PackUnsealBytes(bytes, passPhrase, plain, error)) {
-      return PackFail(path + ": " + error);
+    std::unique_ptr<unsigned char[]> plain;
+    size_t length = 0;
+    if (!PackUnsealBytes(bytes, input.Size(), passPhrase, plain, length, error)) {
+      return PackFail(shown + ": " + error);
     }
-    bytes.swap(plain);
+    input.Hold(std::move(plain), length);
   } else if (enciphered) {
     unsigned char key[16];
     PackMakeKey(passPhrase, key);
-    ZipBytes plain = PackDecipher(bytes, key);
+    input.Hold(PackDecipher(bytes, input.Size(), key));
     SealWipe(key, sizeof(key));
-    bytes.swap(plain);
   }
-  return archive.Open(bytes, path, enciphered, error) ? -1 : PackFail(error);
+  return archive.Open(std::move(input), shown, enciphered, error) ? -1 : PackFail(error);
 }
 
 }  // namespace
@@ -66,7 +75,7 @@ int OpenArchive(const PackArgs& args, size_t count, const char* usage, CPackOpti
 int PackListCommand(const PackArgs& args) {
   CPackOptions options;
   CPackArchive archive;
-  const int status = OpenArchive(args, 1, "list takes <archive>", options, archive);
+  const int status = OpenArchive(args, 1, "list takes <archive>", {}, options, archive);
   if (status >= 0) {
     return status;
   }
@@ -84,10 +93,22 @@ int PackListCommand(const PackArgs& args) {
 int PackExtractCommand(const PackArgs& args) {
   CPackOptions options;
   CPackArchive archive;
-  const int status = OpenArchive(args, 2, "extract takes <archive> <dir>", options, archive);
+  const int status =
+      OpenArchive(args, 2, "extract takes <archive> <dir>", {"--jobs"}, options, archive);
   if (status >= 0) {
     return status;
   }
   std::string error;
-  return PackExtractAll(archive, options.Positional()[1], error) ? 0 : PackFail(error);
+  unsigned jobs = PackDefaultJobs();
+  if (options.Has("--jobs") && !PackParseJobs(options.Value("--jobs"), jobs, error)) {
+    return PackFail(error, 2);
+  }
+  std::vector<std::string> errors;
+  if (PackExtractAll(archive, options.Positional()[1], jobs, errors)) {
+    return 0;
+  }
+  for (const std::string& line : errors) {
+    PackFail(line);
+  }
+  return 1;
 }

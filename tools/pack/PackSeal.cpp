@@ -61,8 +61,10 @@ int Prepare(const PackArgs& args, bool sealing, const std::set<std::string>& val
 
 }  // namespace
 
-bool PackIsSealed(const ZipBytes& bytes) {
-  return SealHasMagic(bytes.data(), static_cast<DWORD>(bytes.size())) != FALSE;
+bool PackIsSealed(const ZipBytes& bytes) { return PackIsSealed(bytes.data(), bytes.size()); }
+
+bool PackIsSealed(const unsigned char* bytes, size_t size) {
+  return size <= 0xFFFFFFFFu && SealHasMagic(bytes, static_cast<DWORD>(size)) != FALSE;
 }
 
 bool PackSealBytes(const ZipBytes& plain, const std::string& passPhrase, unsigned long iterations,
@@ -91,8 +93,8 @@ bool PackSealBytes(const ZipBytes& plain, const std::string& passPhrase, unsigne
   return true;
 }
 
-bool PackUnsealBytes(const ZipBytes& sealed, const std::string& passPhrase, ZipBytes& plain,
-                     std::string& error) {
+bool PackUnsealBytes(const unsigned char* sealed, size_t size, const std::string& passPhrase,
+                     std::unique_ptr<unsigned char[]>& plain, size_t& length, std::string& error) {
   CSealKey key;
   CSealedEmbeddedFile file;
   if (!key.SetPassPhrase(reinterpret_cast<const BYTE*>(passPhrase.data()),
@@ -100,18 +102,27 @@ bool PackUnsealBytes(const ZipBytes& sealed, const std::string& passPhrase, ZipB
     error = "out of memory";
     return false;
   }
-  if (sealed.size() > 0xFFFFFFFFu ||
-      !file.OpenSealedBytes(sealed.data(), static_cast<DWORD>(sealed.size()), key)) {
+  if (size > 0xFFFFFFFFu || !file.OpenSealedBytes(sealed, static_cast<DWORD>(size), key)) {
     error = file.GetStatus() == SEAL_NOT_SEALED ? SealHeaderCheckText(file.GetHeaderCheck())
                                                 : SealStatusText(file.GetStatus());
     return false;
   }
-  const int length = file.GetLength();
-  PackWipe(plain);
-  plain.assign(static_cast<size_t>(length), 0);
-  if (length > 0) {
-    file.Read(plain.data(), length);
+  // The file's own buffer, taken over: no second copy of the plain text.
+  length = static_cast<size_t>(file.GetLength());
+  plain.reset(file.DetachBuffer());
+  return true;
+}
+
+bool PackUnsealBytes(const ZipBytes& sealed, const std::string& passPhrase, ZipBytes& plain,
+                     std::string& error) {
+  std::unique_ptr<unsigned char[]> block;
+  size_t length = 0;
+  if (!PackUnsealBytes(sealed.data(), sealed.size(), passPhrase, block, length, error)) {
+    return false;
   }
+  PackWipe(plain);
+  plain.assign(block.get(), block.get() + length);
+  SealWipe(block.get(), length);
   return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include "tools/zipwriter/ZipWriter.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 // Seals `plain` under the pass phrase with a fresh random salt and nonce,
@@ -15,5 +17,10 @@ bool PackSealBytes(const ZipBytes& plain, const std::string& passPhrase, unsigne
 // ("wrong pass phrase or altered", "not sealed", a header bound).
 bool PackUnsealBytes(const ZipBytes& sealed, const std::string& passPhrase, ZipBytes& plain,
                      std::string& error);
+// The same over `size` sealed bytes at `sealed`, read in place: the plain
+// bytes are handed over in `plain` (new[]), `length` of them, the one copy.
+bool PackUnsealBytes(const unsigned char* sealed, size_t size, const std::string& passPhrase,
+                     std::unique_ptr<unsigned char[]>& plain, size_t& length, std::string& error);
 // TRUE when the bytes begin with the sealed format's magic.
 bool PackIsSealed(const ZipBytes& bytes);
+bool PackIsSealed(const unsigned char* bytes, size_t size);

@@ -84,11 +84,15 @@ CSealedEmbeddedFile opens a sealed one.
       kind (dir or file), size, modification time (UTC) and name.  With a pass
       phrase the archive is deciphered first; a wrong pass phrase is reported
       as "not an archive under this pass phrase".  A sealed archive (known by
-      its magic) is opened with its pass phrase first.
+      its magic) is opened with its pass phrase first.  An <archive> of "-"
+      is read from standard input.
 
-  extract <archive> <dir> [<pass phrase option>]
-      Writes every member under <dir>, with its time.  Refuses, before
-      writing anything, a member whose name would lead out of <dir>.
+  extract <archive> <dir> [<pass phrase option>] [--jobs <n>]
+      Writes every member under <dir>, with its time, by <n> workers (1 to
+      256; default: one per processor this process may use); a member that
+      fails is reported, in member order, and the others are written.
+      Refuses, before writing anything, a member whose name would lead out
+      of <dir>.  An <archive> of "-" is read from standard input.
 
   --version
       Prints the packer's name and version.
