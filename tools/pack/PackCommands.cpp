@@ -25,22 +25,6 @@ bool AddFromTable(const CPackOptions& options, CZipWriter& writer, std::string& 
   return PackAddTable(table, base, writer, error);
 }
 
-// The workers of --jobs: a whole number from 1 to 256, digits only.
-bool ParseJobs(const std::string& text, unsigned& jobs, std::string& error) {
-  unsigned value = 0;
-  bool ok = !text.empty() && text.size() <= 3;
-  for (const char c : text) {
-    ok = ok && c >= '0' && c <= '9';
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (!ok || value < 1 || value > 256) {
-    error = "--jobs takes a whole number from 1 to 256, not \"" + text + "\"";
-    return false;
-  }
-  jobs = value;
-  return true;
-}
-
 // --store, --deflate and --best choose how files are written: one at most.
 bool MethodOptions(const CPackOptions& options, std::string& error) {
   const int given = (options.Has("--store") ? 1 : 0) + (options.Has("--deflate") ? 1 : 0);
@@ -131,7 +115,7 @@ int PackCreateCommand(const PackArgs& args) {
   }
   PackCreateOptions create;
   if (!MethodOptions(options, error) || !PatternOptions(options, error) ||
-      (options.Has("--jobs") && !ParseJobs(options.Value("--jobs"), create.jobs, error))) {
+      (options.Has("--jobs") && !PackParseJobs(options.Value("--jobs"), create.jobs, error))) {
     return PackFail(error, 2);
   }
   if (table) {
