@@ -6,9 +6,9 @@
 example_setup() {
   example=$root/examples/embed-folder
   listing=$root/examples/pkg-config
-  # The pass phrase goes to CMake in an initial-cache file, not on a command line.
+  # The packer reads the pass phrase from the environment while the build
+  # runs: it goes on no command line and into no file of the build tree.
   phrase="a pass phrase for the example"
-  printf 'set(EMBED_FOLDER_PASSPHRASE "%s" CACHE STRING "")\n' "$phrase" >"$work/phrase.cmake"
 }
 
 # compare <name> <expected file>: the program's output, line ends aside.
@@ -36,15 +36,20 @@ check() {
 }
 
 # build <name> <cmake arguments...>: configures and builds embed_folder in
-# $work/<name>; the pass phrase must not reach the build log.
+# $work/<name>; the pass phrase must reach neither the build log nor the
+# build tree.
 build() {
   name=$1; shift
-  cmake -S "$example" -B "$work/$name" -C "$work/phrase.cmake" "$@" >"$work/$name.configure.log" 2>&1 ||
-    { cat "$work/$name.configure.log"; exit 1; }
-  cmake --build "$work/$name" -j "$jobs" >"$work/$name.build.log" 2>&1 ||
-    { cat "$work/$name.build.log"; exit 1; }
+  EMBED_FOLDER_PASSPHRASE="$phrase" cmake -S "$example" -B "$work/$name" "$@" \
+    >"$work/$name.configure.log" 2>&1 || { cat "$work/$name.configure.log"; exit 1; }
+  EMBED_FOLDER_PASSPHRASE="$phrase" cmake --build "$work/$name" -j "$jobs" \
+    >"$work/$name.build.log" 2>&1 || { cat "$work/$name.build.log"; exit 1; }
   if grep -qF "$phrase" "$work/$name.build.log"; then
     echo "FAIL: $name: the pass phrase is in the build log"; exit 1
+  fi
+  if grep -rqF --exclude-dir=_deps "$phrase" "$work/$name"; then
+    echo "FAIL: $name: the pass phrase is kept in the build tree: $(grep -rlF --exclude-dir=_deps "$phrase" "$work/$name")"
+    exit 1
   fi
 }
 
