@@ -72,22 +72,26 @@ bool CopyMember(ZipArchiveState* state, HANDLE output) {
 }
 
 // Gives a complete disk file the member's times.  A named target is
-// replaced only by a complete member; otherwise it stays as it was.
-bool FinishOutput(const ZipMemberInfo& info, ZipOutput* output, bool copied) {
-  if (copied && GetFileType(output->handle) == FILE_TYPE_DISK) {
-    SetFileTime(output->handle, &info.creationTime, &info.accessTime, &info.modificationTime);
-  }
+// replaced only by a complete member; otherwise it stays as it was.  A
+// refused replacement fails the member as a refused path does.
+ZipStatus FinishOutput(const ZipMemberInfo& info, ZipOutput* output, bool copied) {
   if (!output->named) {
-    return copied;
+    if (copied && GetFileType(output->handle) == FILE_TYPE_DISK) {
+      SetFileTime(output->handle, &info.creationTime, &info.accessTime, &info.modificationTime);
+    }
+    return copied ? ZipSuccess : ZipWriteError;
   }
-  bool kept = false;
+  ZipStatus status = ZipWriteError;
   if (!copied) {
     DiscardReplacement(&output->replacement);
+  } else if (CommitReplacement(&output->replacement, &info.creationTime, &info.accessTime,
+                               &info.modificationTime)) {
+    status = ZipSuccess;
   } else {
-    kept = CommitReplacement(&output->replacement);
+    status = ZipFileNotOpened;
   }
   FolderClose(output->place.folder);
-  return kept;
+  return status;
 }
 
 }  // namespace
@@ -162,5 +166,5 @@ ZipStatus ZipArchive::ExtractToFile(int32_t index, void* target, int32_t kind) {
     return opened;
   }
   const bool copied = CopyMember(state, output.handle);
-  return FinishOutput(info, &output, copied) ? ZipSuccess : ZipWriteError;
+  return FinishOutput(info, &output, copied);
 }
