@@ -98,6 +98,11 @@ class Replacement : public testing::Test {
   void Write(const std::string& full, const std::string& content) {
     ASSERT_TRUE(WriteWholeFile(full, ZipBytes(content.begin(), content.end()))) << full;
   }
+  // Removes a file, read-only (as the members here are) or not.
+  static void Remove(const std::string& full) {
+    SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(full.c_str());
+  }
 
   CScratchDirectory m_dir;
   ZipBytes m_bytes;
@@ -162,17 +167,36 @@ TEST_F(Replacement, RefusedRenameFailsTheMemberAndLeavesNothing) {
       };
       FolderSetRenameFault(&RenameWatch::Fault, &watch);
       EXPECT_EQ(ToFile(0, "member.txt"), ZipFileNotOpened);
-#ifdef _WIN32
-      EXPECT_EQ(GetLastError(), c.error);
-#endif
       FolderSetRenameFault(nullptr, nullptr);
       EXPECT_EQ(watch.renames, 1);
       EXPECT_TRUE(swapped) << "the path above the base was not re-pointed";
+      EXPECT_EQ(Temporaries(top + "/"), std::vector<std::string>()) << "a temporary outside";
       if (swapped) {
         ASSERT_TRUE(MoveFileExA(top.c_str(), decoy.c_str(), 0));
         ASSERT_TRUE(MoveFileExA(topAway.c_str(), top.c_str(), 0));
       }
       EXPECT_EQ(Content(planted), "planted outside");
+      EXPECT_EQ(Content(Base("member.txt")), "old");
+      // Wine deletes a marked file at its close by the Unix name it was
+      // opened under, and so leaves it where a folder above was moved
+      // meanwhile (Windows deletes the file itself); the refusal without
+      // a move below shows that nothing is left.
+      if (!kLinux) {
+        for (const std::string& left : Temporaries(Base(""))) {
+          Remove(left);
+        }
+      }
+      EXPECT_EQ(Temporaries(m_dir.Path()), std::vector<std::string>());
+
+      RenameWatch again;
+      again.status = c.status;
+      FolderSetRenameFault(&RenameWatch::Fault, &again);
+      EXPECT_EQ(ToFile(0, "member.txt"), ZipFileNotOpened);
+#ifdef _WIN32
+      EXPECT_EQ(GetLastError(), c.error);
+#endif
+      FolderSetRenameFault(nullptr, nullptr);
+      EXPECT_EQ(again.renames, 1);
       EXPECT_EQ(Content(Base("member.txt")), "old");
       EXPECT_EQ(Temporaries(m_dir.Path()), std::vector<std::string>());
 
@@ -186,7 +210,7 @@ TEST_F(Replacement, RefusedRenameFailsTheMemberAndLeavesNothing) {
       FolderSetRenameFault(nullptr, nullptr);
       EXPECT_EQ(fresh.renames, renamed ? 1 : 0);
       EXPECT_EQ(Content(Base("fresh.txt")), renamed ? "<none>" : std::string(5000, 'm'));
-      DeleteFileA(Base("fresh.txt").c_str());
+      Remove(Base("fresh.txt"));
       EXPECT_EQ(Temporaries(m_dir.Path()), std::vector<std::string>());
     }
   }
@@ -214,7 +238,7 @@ TEST_F(Replacement, UnnamedFileAndItsFallbackAgree) {
     FolderSetUnnamedFilesRefused(unnamedRefused);
     for (const auto& c : kCases) {
       SCOPED_TRACE(testing::Message() << c.what << ", unnamed refused " << unnamedRefused);
-      DeleteFileA(Base("target.txt").c_str());
+      Remove(Base("target.txt"));
       if (c.before != nullptr) {
         Write(Base("target.txt"), c.before);
       }
