@@ -1,7 +1,8 @@
 // The extraction, decipher, seal, digest and demo-sized workloads of the benchmark
 // timed in the 32-bit Windows build (run under Wine), with the limits they
 // are held to and our one-block XTEA path beside the multi-block one.
-//   pandrel_bench_win32 [--check]
+//   pandrel_bench_win32 [--check | --files]
+// With --files only the extraction to files by name is timed.
 // With --check the exit status is 1 when DecryptBuffer on 2,024 bytes is not
 // at least three times as fast as deciphering one block at a time, or when
 // the whole-member extraction of a deflated 64 MiB corpus is not at least
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bench/Corpora.h"
+#include "bench/win32/FileBench.h"
 #include "bench/win32/Timing.h"
 #include "embedded/EmbeddedZip.h"
 #include "embedded/EncryptedEmbeddedFile.h"
@@ -362,11 +364,17 @@ double Ratio(const std::vector<Timed>& results, const std::string& slower,
 int main(int argc, char** argv) {
   const bool check = argc > 1 && strcmp(argv[1], "--check") == 0;
   std::vector<Timed> results;
+  if (argc > 1 && strcmp(argv[1], "--files") == 0) {
+    TimeFiles(results);
+    winbench::PrintTable(results);
+    return 0;
+  }
   TimeDecipher(results);
   TimeSeal(results);
   TimeDigest(results);
   TimeDemo(results);
   TimeExtraction(results);
+  TimeFiles(results);
   printf("\n");
   winbench::PrintTable(results);
 

@@ -1,6 +1,7 @@
 // Held folders over POSIX directory descriptors: every call is relative to
-// a descriptor (openat, mkdirat, renameat, unlinkat, fstatat), and no link
-// is followed below the folder first opened.  An HFOLDER holds
+// a descriptor (openat, mkdirat, renameat, linkat, unlinkat, fstatat), and
+// no link is followed below the folder first opened.  A new file can be
+// made without a name (O_TMPFILE) and linked into place once complete.  An HFOLDER holds
 // (descriptor + 1); a descriptor is closed as soon as its child is open,
 // since a descriptor keeps naming its folder wherever it moves.
 #include "platform/Folder.h"
