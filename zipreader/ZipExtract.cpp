@@ -32,9 +32,10 @@ ZipStatus OpenOutput(const char* basePath, const ZipMemberInfo& info, const ZipT
   if (!output->named) {
     return target == INVALID_HANDLE_VALUE ? ZipFileNotOpened : ZipSuccess;
   }
+  bool exists = false;
   if (!ResolveTarget(basePath, name.bytes, name.kind, &output->place) ||
-      !MayReplace(output->place) ||
-      !BeginReplacement(&output->place, info.attributes, &output->replacement)) {
+      !MayReplace(output->place, &exists) ||
+      !BeginReplacement(&output->place, info.attributes, exists, &output->replacement)) {
     FolderClose(output->place.folder);
     return ZipFileNotOpened;
   }

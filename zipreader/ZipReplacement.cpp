@@ -55,16 +55,18 @@ bool MakeTemporaryName(char* name, size_t size) {
   return true;
 }
 
-bool BeginReplacement(const ZipTargetPlace* place, DWORD attributes, ZipReplacement* replacement) {
+bool BeginReplacement(const ZipTargetPlace* place, DWORD attributes, bool exists,
+                      ZipReplacement* replacement) {
   replacement->place = place;
   replacement->attributes = attributes;
   replacement->temporary[0] = '\0';
   replacement->atTarget = false;
+  replacement->targetExists = exists;
   replacement->handle = FolderCreateUnnamedFile(place->folder, attributes);
   if (replacement->handle != INVALID_HANDLE_VALUE) {
     return true;
   }
-  if (kFolderCreatedFilesVanish) {
+  if (!exists && kFolderCreatedFilesVanish) {
     // Nothing under the target's name: the file is made there, and the
     // system removes it unless it is kept.
     replacement->handle = FolderCreateFile(place->folder, place->leaf, attributes, place->kind);
@@ -83,9 +85,10 @@ bool CommitReplacement(ZipReplacement* replacement, const FILETIME* creation,
   bool kept = FolderKeepFile(replacement->handle, replacement->attributes, creation, access,
                              write) != FALSE;
   if (kept && unnamed &&
-      !FolderLinkFile(place->folder, replacement->handle, place->leaf, place->kind)) {
-    // Something took the target's name meanwhile: it is replaced as an
-    // existing target is, by a move from a temporary name.
+      (replacement->targetExists ||
+       !FolderLinkFile(place->folder, replacement->handle, place->leaf, place->kind))) {
+    // An existing target (or one that took the name meanwhile) is replaced
+    // by a move from a temporary name, linked just before.
     kept = TakeTemporaryName(replacement, true) && MoveOverTarget(replacement);
   } else if (kept && !unnamed && !replacement->atTarget) {
     kept = MoveOverTarget(replacement);

@@ -124,8 +124,11 @@ bool ResolveTarget(const char* basePath, const char* target, FolderNameKind kind
   return place->folder != nullptr;
 }
 
-bool MayReplace(const ZipTargetPlace& place) {
+bool MayReplace(const ZipTargetPlace& place, bool* exists) {
   const DWORD attributes = FolderGetAttributes(place.folder, place.leaf, place.kind);
+  if (exists != nullptr) {
+    *exists = attributes != INVALID_FILE_ATTRIBUTES;
+  }
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     return true;
   }
