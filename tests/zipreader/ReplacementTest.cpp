@@ -356,6 +356,64 @@ TEST_F(Replacement, UnnamedFileNeverTakesATakenName) {
 }
 #endif
 
+#ifdef _WIN32
+// A call of the held folders that fails leaves the system's reason for
+// GetLastError, as the Win32 calls do.
+TEST_F(Replacement, FailuresSayWhy) {
+  m_dir.Track("top/base/taken.txt");
+  Write(Base("taken.txt"), "taken");
+  const HFOLDER folder = FolderOpen(Base("").c_str());
+  ASSERT_NE(folder, nullptr);
+  const struct {
+    const char* what;
+    std::function<bool()> fails;
+    DWORD error;
+  } kCases[] = {
+      {"create over a taken name",
+       [&] {
+         return FolderCreateFile(folder, "taken.txt", 0, FolderNameAnsi) == INVALID_HANDLE_VALUE;
+       },
+       ERROR_ALREADY_EXISTS},
+      {"open a missing file",
+       [&] {
+         return FolderOpenFile(folder, "missing.txt", GENERIC_READ, 0, FolderNameAnsi) ==
+                INVALID_HANDLE_VALUE;
+       },
+       ERROR_FILE_NOT_FOUND},
+      {"attributes of a missing file",
+       [&] {
+         return FolderGetAttributes(folder, "missing.txt", FolderNameAnsi) ==
+                INVALID_FILE_ATTRIBUTES;
+       },
+       ERROR_FILE_NOT_FOUND},
+      {"descend into a missing folder",
+       [&] { return FolderDescend(folder, "missing", 7, FALSE, FolderNameAnsi) == nullptr; },
+       ERROR_FILE_NOT_FOUND},
+      {"move over a name held open",
+       [&] {
+         const HANDLE holder = CreateFileA(Base("taken.txt").c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+         const HANDLE file = FolderCreateFile(folder, "~zipmove.tmp", 0, FolderNameAnsi);
+         const bool refused =
+             FolderMoveFile(folder, file, "~zipmove.tmp", "taken.txt", FolderNameAnsi) == FALSE;
+         const DWORD error = GetLastError();
+         FolderRemoveFile(folder, file, "~zipmove.tmp", FolderNameAnsi);
+         CloseHandle(holder);
+         SetLastError(error);
+         return refused;
+       },
+       ERROR_ACCESS_DENIED},
+  };
+  for (const auto& c : kCases) {
+    SetLastError(0);
+    EXPECT_TRUE(c.fails()) << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+  }
+  FolderClose(folder);
+  EXPECT_EQ(Temporaries(m_dir.Path()), std::vector<std::string>());
+}
+#endif
+
 // Whoever can write in a folder cannot take every temporary name first:
 // the names come from the system's random source, not from a counter or
 // the process number.
