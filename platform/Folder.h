@@ -96,8 +96,8 @@ BOOL FolderLinkFile(HFOLDER folder, HANDLE file, const char* name, FolderNameKin
 // null or zero time is left as it is), in as few calls as the system
 // allows.  The file stays open.  FALSE when the system refuses, the file
 // then still marked for deletion where it was.
-BOOL FolderKeepFile(HANDLE file, DWORD attributes, const FILETIME* creation,
-                    const FILETIME* access, const FILETIME* write);
+BOOL FolderKeepFile(HANDLE file, DWORD attributes, const FILETIME* creation, const FILETIME* access,
+                    const FILETIME* write);
 
 // Removes the file `file` holds, which FolderCreateFile or
 // FolderCreateUnnamedFile made in `folder` under `name` (null for one

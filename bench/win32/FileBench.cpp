@@ -28,8 +28,9 @@ ZipBytes NestedArchive() {
   for (int i = 0; i < kMembers; ++i) {
     const std::string folder =
         "tree/d" + std::to_string(i % 10) + "/e" + std::to_string(i % 100) + "/";
-    writer.AddFile(folder + "f" + std::to_string(i) + ".txt",
-                   std::string(200 + i % 300, char('a' + i % 26)), 8)
+    writer
+        .AddFile(folder + "f" + std::to_string(i) + ".txt",
+                 std::string(200 + i % 300, char('a' + i % 26)), 8)
         .externalAttributes = (0100644u << 16) | 0x20;
   }
   return writer.Build();

@@ -59,8 +59,8 @@ BOOL FolderLinkFile(HFOLDER /*folder*/, HANDLE /*file*/, const char* /*name*/,
   return FALSE;
 }
 
-BOOL FolderKeepFile(HANDLE file, DWORD attributes, const FILETIME* creation,
-                    const FILETIME* access, const FILETIME* write) {
+BOOL FolderKeepFile(HANDLE file, DWORD attributes, const FILETIME* creation, const FILETIME* access,
+                    const FILETIME* write) {
   if (!WinMarkForDeletion(file, false)) {
     return FALSE;
   }
@@ -69,9 +69,9 @@ BOOL FolderKeepFile(HANDLE file, DWORD attributes, const FILETIME* creation,
   basic.CreationTime = TimeOf(creation);
   basic.LastAccessTime = TimeOf(access);
   basic.LastWriteTime = TimeOf(write);
-  const DWORD kept = attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  const DWORD kept =
+      attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   basic.FileAttributes = kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept;
   IO_STATUS_BLOCK io;
   if (!WinSucceeded(NtSetInformationFile(file, &io, &basic, sizeof(basic), FileBasicInformation))) {

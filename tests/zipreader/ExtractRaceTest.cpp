@@ -53,8 +53,7 @@ ZipBytes RaceArchive(const std::string& folder = "sub/") {
     const std::string n = std::to_string(i);
     writer.AddFile(folder + "f" + n + ".txt", std::string(3000 + i, char('a' + i)), 8);
     writer.AddDirectory(folder + "d" + n + "/");
-    writer.AddFile(folder + "bad" + n + ".txt", std::string(20000, 'x'), 8).crc =
-        0x12345678u + i;
+    writer.AddFile(folder + "bad" + n + ".txt", std::string(20000, 'x'), 8).crc = 0x12345678u + i;
   }
   return writer.Build();
 }

@@ -126,7 +126,7 @@ TEST_F(Replacement, RefusedRenameFailsTheMemberAndLeavesNothing) {
     DWORD error;
   } kRefusals[] = {
 #ifdef _WIN32
-      {static_cast<long>(0xC0000024), ERROR_INVALID_HANDLE},    // object type mismatch
+      {static_cast<long>(0xC0000024), ERROR_INVALID_HANDLE},     // object type mismatch
       {static_cast<long>(0xC000000D), ERROR_INVALID_PARAMETER},  // invalid parameter
       {static_cast<long>(0xC0000002), ERROR_INVALID_FUNCTION},   // not implemented
       {static_cast<long>(0xC00000BB), ERROR_NOT_SUPPORTED},      // not supported
@@ -154,8 +154,8 @@ TEST_F(Replacement, RefusedRenameFailsTheMemberAndLeavesNothing) {
   for (const bool unnamedRefused : {false, true}) {
     FolderSetUnnamedFilesRefused(unnamedRefused);
     for (const auto& c : kRefusals) {
-      SCOPED_TRACE(testing::Message() << std::hex << c.status << " unnamed refused "
-                                      << unnamedRefused);
+      SCOPED_TRACE(testing::Message()
+                   << std::hex << c.status << " unnamed refused " << unnamedRefused);
       Write(Base("member.txt"), "old");
       // At the rename, the path above the base leads to the decoy.
       bool swapped = false;
@@ -247,10 +247,12 @@ TEST_F(Replacement, UnnamedFileAndItsFallbackAgree) {
       EXPECT_EQ(ToFile(c.member, "target.txt"), c.status);
       FolderSetRenameFault(nullptr, nullptr);
       EXPECT_EQ(Content(Base("target.txt")), c.after);
-      const bool moved = c.status == ZipSuccess && (c.before != nullptr || (kLinux && unnamedRefused));
+      const bool moved =
+          c.status == ZipSuccess && (c.before != nullptr || (kLinux && unnamedRefused));
       EXPECT_EQ(watch.renames, moved ? 1 : 0);
-      EXPECT_EQ(ListDirectory(Base("")), c.after == "<none>" ? std::vector<std::string>()
-                                                             : std::vector<std::string>{"target.txt"});
+      EXPECT_EQ(ListDirectory(Base("")), c.after == "<none>"
+                                             ? std::vector<std::string>()
+                                             : std::vector<std::string>{"target.txt"});
     }
   }
 }
@@ -260,8 +262,8 @@ TEST_F(Replacement, UnnamedFileAndItsFallbackAgree) {
 TEST_F(Replacement, FileNotKeptGoesWithItsHandle) {
   const HFOLDER folder = FolderOpen(Base("").c_str());
   ASSERT_NE(folder, nullptr);
-  const HANDLE named = FolderCreateFile(folder, "~zipclosed.tmp", FILE_ATTRIBUTE_READONLY,
-                                        FolderNameAnsi);
+  const HANDLE named =
+      FolderCreateFile(folder, "~zipclosed.tmp", FILE_ATTRIBUTE_READONLY, FolderNameAnsi);
   ASSERT_NE(named, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   EXPECT_TRUE(WriteFile(named, "bytes", 5, &written, nullptr));
@@ -391,8 +393,8 @@ TEST_F(Replacement, FailuresSayWhy) {
        ERROR_FILE_NOT_FOUND},
       {"move over a name held open",
        [&] {
-         const HANDLE holder = CreateFileA(Base("taken.txt").c_str(), GENERIC_READ,
-                                           FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+         const HANDLE holder = CreateFileA(Base("taken.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                           nullptr, OPEN_EXISTING, 0, nullptr);
          const HANDLE file = FolderCreateFile(folder, "~zipmove.tmp", 0, FolderNameAnsi);
          const bool refused =
              FolderMoveFile(folder, file, "~zipmove.tmp", "taken.txt", FolderNameAnsi) == FALSE;
