@@ -48,6 +48,9 @@ function(pandrel_write_pkg_config)
   get_property(dependency_libs GLOBAL PROPERTY PANDREL_PKG_DEPENDENCY_LIBS)
   get_property(system_libs GLOBAL PROPERTY PANDREL_PKG_SYSTEM_LIBS)
   list(REMOVE_DUPLICATES requires)
+  # Two layers may need one system library (bcrypt: the seal and the names
+  # of temporary files); once is enough.
+  list(REMOVE_DUPLICATES system_libs)
   string(JOIN " " PANDREL_PC_LIBS ${own} ${dependency_libs} ${system_libs})
   string(JOIN ", " PANDREL_PC_REQUIRES_PRIVATE ${requires})
   string(JOIN " " PANDREL_PC_LIBS_PRIVATE ${system_libs})

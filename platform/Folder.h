@@ -75,11 +75,60 @@ HFOLDER FolderDescend(HFOLDER folder, const char* name, size_t length, BOOL crea
 void FolderClose(HFOLDER folder);
 
 // Creates the new file `name` in `folder` for writing, shared with no other
-// open, with `attributes` (FILE_ATTRIBUTE_READONLY makes it read-only once
-// closed; other bits as CreateFileA takes them).  Never opens what is
-// already there, a link included.  INVALID_HANDLE_VALUE when the name is
-// taken or the folder refuses new files.
+// open, with `attributes` (other bits as CreateFileA takes them; on Linux
+// FILE_ATTRIBUTE_READONLY makes it read-only at once, on Windows the
+// attributes are given by FolderKeepFile).  Never opens what is already
+// there, a link included.  On Windows (kFolderCreatedFilesVanish) the file
+// is marked for deletion on its handle as soon as it is made: closed before
+// FolderKeepFile, or left by a process that ends, it is gone.
+// INVALID_HANDLE_VALUE when the name is taken, the folder refuses new files
+// or the file cannot be so marked.
 HANDLE FolderCreateFile(HFOLDER folder, const char* name, DWORD attributes, FolderNameKind kind);
+
+// Whether a file FolderCreateFile made is removed by the system when its
+// handle closes before FolderKeepFile: true on Windows, false on Linux.
+#ifdef _WIN32
+const bool kFolderCreatedFilesVanish = true;
+#else
+const bool kFolderCreatedFilesVanish = false;
+#endif
+
+// Creates a new file without a name in `folder` (Linux's O_TMPFILE), for
+// writing, shared with no other open, read-only once named when
+// `attributes` holds FILE_ATTRIBUTE_READONLY.  Nothing of it is seen in the
+// folder until FolderLinkFile names it, and closing it or ending the
+// process removes it.  INVALID_HANDLE_VALUE on Windows, and where the file
+// system or the system (no /proc) has no such files.
+HANDLE FolderCreateUnnamedFile(HFOLDER folder, DWORD attributes);
+
+// Gives the file `file` holds (made by FolderCreateUnnamedFile in `folder`)
+// the name `name` in `folder`, in one step.  Never replaces what is there:
+// FALSE when the name is taken (by anything, a link included) or the link
+// is refused; FALSE on Windows.  The file stays open.
+BOOL FolderLinkFile(HFOLDER folder, HANDLE file, const char* name, FolderNameKind kind);
+
+// Finishes a file made by FolderCreateFile or FolderCreateUnnamedFile:
+// clears the mark for deletion (Windows), and gives it `attributes` (those
+// it was created with) and the three times (as SetFileTime takes them; a
+// null or zero time is left as it is), in as few calls as the system
+// allows.  The file stays open.  FALSE when the system refuses, the file
+// then still marked for deletion where it was.
+BOOL FolderKeepFile(HANDLE file, DWORD attributes, const FILETIME* creation, const FILETIME* access,
+                    const FILETIME* write);
+
+// Removes the file `file` holds, which FolderCreateFile or
+// FolderCreateUnnamedFile made in `folder` under `name` (null for one
+// without a name), through its handle, and closes the handle.  Windows
+// marks it for deletion on the handle; Linux removes `name` while the file
+// is still open, and only when `name` still is that file.  Nothing is
+// opened by name, so a name planted meanwhile is left alone.  FALSE when
+// the removal was refused (the handle is closed all the same).
+BOOL FolderRemoveFile(HFOLDER folder, HANDLE file, const char* name, FolderNameKind kind);
+
+// Fills `bytes` from the system's random source (BCryptGenRandom on
+// Windows, getrandom on Linux), for names nobody can guess.  FALSE when it
+// gives none.
+BOOL FolderRandomBytes(void* bytes, DWORD size);
 
 // Opens the existing file `name` in `folder`, not following a link in it,
 // with `access` and `share` as CreateFileA takes them.  Only a plain disk
@@ -98,16 +147,13 @@ HANDLE FolderOpenFile(HFOLDER folder, const char* name, DWORD access, DWORD shar
 DWORD FolderGetAttributes(HFOLDER folder, const char* name, FolderNameKind kind);
 
 // Moves the file `from`, which `file` holds open (it was made with
-// FolderCreateFile), to `to` in the same folder, replacing a file there in
-// one step.  The file stays open.  FALSE when the move is refused (for one,
-// a file held open under `to`, or a folder there) or when, as a system that
-// cannot move by the folder's handle had to move by name, the file did not
-// arrive in this folder; it is then still `from`, or has been removed.
+// FolderCreateFile, or named with FolderLinkFile), to `to` in the same
+// folder, replacing a file there in one step, always relative to the held
+// folder and never by a name of it.  The file stays open.  FALSE when the
+// move is refused (for one, a file held open under `to`, or a folder
+// there); the file is then still `from`.  On Windows GetLastError says why.
 BOOL FolderMoveFile(HFOLDER folder, HANDLE file, const char* from, const char* to,
                     FolderNameKind kind);
-
-// Removes the file `name` from `folder`, a read-only one included.
-BOOL FolderDeleteFile(HFOLDER folder, const char* name, FolderNameKind kind);
 
 // The name checks the Windows layer makes, in plain code so that they are
 // the same, and tested, everywhere.

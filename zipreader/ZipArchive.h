@@ -176,11 +176,12 @@ ZipStatus ZipGetMember(ZipHandle* handle, int32_t index, ZipMemberInfo* info);
 //   ZipNotArchiveHandle   the handle's tag is not 1;
 //   ZipInflateError       memory only: see above;
 //   ZipFileNotOpened      handle/file: the target is refused or cannot be
-//                         created (or its name is null), or the handle is
-//                         INVALID_HANDLE_VALUE; nothing was read;
+//                         created (or its name is null), the handle is
+//                         INVALID_HANDLE_VALUE (nothing was read), or the
+//                         finished file could not take the target's place
+//                         (the target is as it was);
 //   ZipWriteError         handle/file: reading, inflating or writing failed, the
-//                         data ended early, its CRC-32 does not match, or the
-//                         finished file could not replace the target;
+//                         data ended early or its CRC-32 does not match;
 //   ZipMemberDamaged,
 //   ZipReadError          handle/file: as for ZipGetMember; nothing was created.
 ZipStatus ZipExtractMember(ZipHandle* handle, int32_t index, void* target, DWORD length,

@@ -33,9 +33,10 @@ ZipStatus OpenOutput(ZipTargetBase* base, const ZipMemberInfo& info, const ZipTa
   if (!output->named) {
     return target == INVALID_HANDLE_VALUE ? ZipFileNotOpened : ZipSuccess;
   }
+  bool exists = false;
   if (!ResolveTarget(base, name.bytes, name.kind, &output->place) ||
-      !MayReplace(output->place) ||
-      !BeginReplacement(&output->place, info.attributes, &output->replacement)) {
+      !MayReplace(output->place, &exists) ||
+      !BeginReplacement(&output->place, info.attributes, exists, &output->replacement)) {
     ReleaseTarget(base, &output->place, false);
     return ZipFileNotOpened;
   }
@@ -101,23 +102,27 @@ bool CopyMember(ZipArchiveState* state, HANDLE output) {
 }
 
 // Gives a complete disk file the member's times.  A named target is
-// replaced only by a complete member; otherwise it stays as it was.
-bool FinishOutput(ZipTargetBase* base, const ZipMemberInfo& info, ZipOutput* output,
-                  bool copied) {
-  if (copied && GetFileType(output->handle) == FILE_TYPE_DISK) {
-    SetFileTime(output->handle, &info.creationTime, &info.accessTime, &info.modificationTime);
-  }
+// replaced only by a complete member; otherwise it stays as it was.  A
+// refused replacement fails the member as a refused path does.
+ZipStatus FinishOutput(ZipTargetBase* base, const ZipMemberInfo& info, ZipOutput* output,
+                       bool copied) {
   if (!output->named) {
-    return copied;
+    if (copied && GetFileType(output->handle) == FILE_TYPE_DISK) {
+      SetFileTime(output->handle, &info.creationTime, &info.accessTime, &info.modificationTime);
+    }
+    return copied ? ZipSuccess : ZipWriteError;
   }
-  bool kept = false;
+  ZipStatus status = ZipWriteError;
   if (!copied) {
     DiscardReplacement(&output->replacement);
+  } else if (CommitReplacement(&output->replacement, &info.creationTime, &info.accessTime,
+                               &info.modificationTime)) {
+    status = ZipSuccess;
   } else {
-    kept = CommitReplacement(&output->replacement);
+    status = ZipFileNotOpened;
   }
-  ReleaseTarget(base, &output->place, kept);
-  return kept;
+  ReleaseTarget(base, &output->place, status == ZipSuccess);
+  return status;
 }
 
 }  // namespace
@@ -192,5 +197,5 @@ ZipStatus ZipArchive::ExtractToFile(int32_t index, void* target, int32_t kind) {
     return opened;
   }
   const bool copied = CopyMember(state, output.handle);
-  return FinishOutput(&targetBase, info, &output, copied) ? ZipSuccess : ZipWriteError;
+  return FinishOutput(&targetBase, info, &output, copied);
 }

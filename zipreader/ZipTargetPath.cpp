@@ -208,8 +208,11 @@ void ReleaseTarget(ZipTargetBase* base, ZipTargetPlace* place, bool kept) {
   place->held = false;
 }
 
-bool MayReplace(const ZipTargetPlace& place) {
+bool MayReplace(const ZipTargetPlace& place, bool* exists) {
   const DWORD attributes = FolderGetAttributes(place.folder, place.leaf, place.kind);
+  if (exists != nullptr) {
+    *exists = attributes != INVALID_FILE_ATTRIBUTES;
+  }
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     return true;
   }

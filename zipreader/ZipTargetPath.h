@@ -66,5 +66,6 @@ void ReleaseTarget(ZipTargetBase* base, ZipTargetPlace* place, bool kept);
 // Whether an existing file under the place's name may be replaced: true when
 // there is none, or when it is a plain disk file (no link, reparse point,
 // directory or device) that could be opened for writing now (no share mode
-// of another open forbids it).
-bool MayReplace(const ZipTargetPlace& place);
+// of another open forbids it).  `exists`, when not null, says whether
+// anything was under the name.
+bool MayReplace(const ZipTargetPlace& place, bool* exists = nullptr);

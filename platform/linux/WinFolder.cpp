@@ -1,18 +1,22 @@
 // Held folders over POSIX directory descriptors: every call is relative to
-// a descriptor (openat, mkdirat, renameat, unlinkat, fstatat), and no link
-// is followed below the folder first opened.  An HFOLDER holds
+// a descriptor (openat, mkdirat, renameat, linkat, unlinkat, fstatat), and
+// no link is followed below the folder first opened.  A new file can be
+// made without a name (O_TMPFILE) and linked into place once complete.  An HFOLDER holds
 // (descriptor + 1); a descriptor is closed as soon as its child is open,
 // since a descriptor keeps naming its folder wherever it moves.
 #include "platform/Folder.h"
 
+#include "platform/FolderSeams.h"
 #include "platform/linux/WinShareTable.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +86,42 @@ HANDLE AdmitFile(int fd, DWORD access, DWORD share) {
   return LinuxHandleOf(fd);
 }
 
+// A file this layer has just made: a regular file opened without
+// O_NONBLOCK, so only the share table needs to know it.
+HANDLE AdmitNewFile(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !ShareTableAdd(fd, info.st_dev, info.st_ino, GENERIC_WRITE, 0)) {
+    close(fd);
+    return INVALID_HANDLE_VALUE;
+  }
+  return LinuxHandleOf(fd);
+}
+
+mode_t ModeOf(DWORD attributes) {
+  return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+}
+
+std::atomic<FolderRenameFault> g_renameFault{nullptr};
+std::atomic<void*> g_renameFaultContext{nullptr};
+std::atomic<bool> g_unnamedRefused{false};
+
+// Whether a descriptor can be named through /proc/self/fd, which is how a
+// file without a name is linked into a folder without privileges.
+bool CanLinkDescriptors() {
+  static const bool can = access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+int Renamed(int parent, const char* from, const char* to) {
+  const FolderRenameFault fault = g_renameFault.load();
+  const long forced = fault == nullptr ? 0 : fault(g_renameFaultContext.load());
+  if (forced != 0) {
+    errno = static_cast<int>(forced);
+    return -1;
+  }
+  return renameat(parent, from, parent, to);
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -144,20 +184,89 @@ HANDLE FolderCreateFile(HFOLDER folder, const char* name, DWORD attributes,
   if (parent < 0 || !component.ok()) {
     return INVALID_HANDLE_VALUE;
   }
-  const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
   const int fd = Interrupted([&] {
     return openat(parent, component.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  mode);
+                  ModeOf(attributes));
   });
   if (fd < 0) {
     return INVALID_HANDLE_VALUE;
   }
-  const HANDLE file = AdmitFile(fd, GENERIC_WRITE, 0);
+  const HANDLE file = AdmitNewFile(fd);
   if (file == INVALID_HANDLE_VALUE) {
     unlinkat(parent, component.c_str(), 0);
   }
   return file;
 }
+
+HANDLE FolderCreateUnnamedFile(HFOLDER folder, DWORD attributes) {
+  const int parent = DescriptorOfFolder(folder);
+  if (parent < 0 || g_unnamedRefused.load() || !CanLinkDescriptors()) {
+    return INVALID_HANDLE_VALUE;
+  }
+  // EOPNOTSUPP (or EISDIR, from kernels before O_TMPFILE) where the file
+  // system has none.
+  const int fd = Interrupted(
+      [&] { return openat(parent, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, ModeOf(attributes)); });
+  return fd < 0 ? INVALID_HANDLE_VALUE : AdmitNewFile(fd);
+}
+
+BOOL FolderLinkFile(HFOLDER folder, HANDLE file, const char* name, FolderNameKind /*kind*/) {
+  const int parent = DescriptorOfFolder(folder);
+  const int fd = LinuxDescriptorOf(file);
+  const CComponent component(name);
+  if (parent < 0 || fd < 0 || !component.ok()) {
+    return FALSE;
+  }
+  char path[32];
+  std::snprintf(path, sizeof(path), "/proc/self/fd/%d", fd);
+  // linkat fails with EEXIST rather than replace anything under the name.
+  return linkat(AT_FDCWD, path, parent, component.c_str(), AT_SYMLINK_FOLLOW) == 0 ? TRUE : FALSE;
+}
+
+BOOL FolderKeepFile(HANDLE file, DWORD /*attributes*/, const FILETIME* creation,
+                    const FILETIME* access, const FILETIME* write) {
+  // The mode was given at creation; times are one call.
+  return SetFileTime(file, creation, access, write);
+}
+
+BOOL FolderRemoveFile(HFOLDER folder, HANDLE file, const char* name, FolderNameKind /*kind*/) {
+  const int parent = DescriptorOfFolder(folder);
+  const int fd = LinuxDescriptorOf(file);
+  bool removed = name == nullptr;  // a file without a name goes with its descriptor
+  if (!removed && parent >= 0 && fd >= 0) {
+    const CComponent component(name);
+    struct stat held;
+    struct stat named;
+    removed = component.ok() && fstat(fd, &held) == 0 &&
+              fstatat(parent, component.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+              SameFile(held, named) && unlinkat(parent, component.c_str(), 0) == 0;
+  }
+  CloseHandle(file);
+  return removed ? TRUE : FALSE;
+}
+
+BOOL FolderRandomBytes(void* bytes, DWORD size) {
+  char* next = static_cast<char*>(bytes);
+  for (DWORD left = size; left > 0;) {
+    const ssize_t got = getrandom(next, left, 0);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return FALSE;
+    }
+    next += got;
+    left -= static_cast<DWORD>(got);
+  }
+  return TRUE;
+}
+
+void FolderSetRenameFault(FolderRenameFault fault, void* context) {
+  g_renameFaultContext.store(context);
+  g_renameFault.store(fault);
+}
+
+void FolderSetUnnamedFilesRefused(bool refused) { g_unnamedRefused.store(refused); }
 
 HANDLE FolderOpenFile(HFOLDER folder, const char* name, DWORD access, DWORD share,
                       FolderNameKind /*kind*/) {
@@ -201,17 +310,5 @@ BOOL FolderMoveFile(HFOLDER folder, HANDLE file, const char* from, const char* t
       ShareTableIsOpen(replaced.st_dev, replaced.st_ino)) {
     return FALSE;
   }
-  return renameat(parent, source.c_str(), parent, target.c_str()) == 0 ? TRUE : FALSE;
-}
-
-BOOL FolderDeleteFile(HFOLDER folder, const char* name, FolderNameKind /*kind*/) {
-  const int parent = DescriptorOfFolder(folder);
-  const CComponent component(name);
-  struct stat info;
-  if (parent < 0 || !component.ok() ||
-      fstatat(parent, component.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !ShareTableAllowsDelete(info.st_dev, info.st_ino)) {
-    return FALSE;
-  }
-  return unlinkat(parent, component.c_str(), 0) == 0 ? TRUE : FALSE;
+  return Renamed(parent, source.c_str(), target.c_str()) == 0 ? TRUE : FALSE;
 }

@@ -4,11 +4,11 @@
 // held without FILE_SHARE_DELETE until the walk is closed: Windows then
 // lets no folder on the way be renamed or removed, so the folder checked is
 // the folder used.  Files are made, opened and removed relative to the
-// held handle too.  A rename relative to a handle is what Windows does; a
-// system that refuses it (Wine) gets the rename by the folder's full name,
-// checked afterwards through the handles.
+// held handle too, and a file is renamed only relative to the held
+// folder's handle: where that is refused, so is the rename.
 #include "platform/Folder.h"
 
+#include "platform/windows/WinTempFile.h"
 #include "platform/windows/WinWideName.h"
 
 #include <winternl.h>
@@ -31,10 +31,7 @@ struct FolderObject {
 
 namespace {
 
-const NTSTATUS kObjectTypeMismatch = static_cast<NTSTATUS>(0xC0000024);
-const NTSTATUS kInvalidParameter = static_cast<NTSTATUS>(0xC000000D);
-const NTSTATUS kNotImplemented = static_cast<NTSTATUS>(0xC0000002);
-const NTSTATUS kNotSupported = static_cast<NTSTATUS>(0xC00000BB);
+const NTSTATUS kNoMemory = static_cast<NTSTATUS>(0xC0000017);
 
 const DWORD kFolderAccess =
     FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
@@ -105,7 +102,7 @@ NTSTATUS OpenBelow(HANDLE root, const CWideComponent& name, ACCESS_MASK access, 
   const NTSTATUS result =
       NtCreateFile(handle, access, &objectAttributes, &status, nullptr, attributes, share,
                    disposition, options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
-  if (!NT_SUCCESS(result)) {
+  if (!WinSucceeded(result)) {
     *handle = INVALID_HANDLE_VALUE;
   }
   return result;
@@ -233,60 +230,29 @@ void DeleteFolder(FolderObject* folder) {
   delete folder;
 }
 
-bool SameFile(HANDLE a, HANDLE b) {
-  BY_HANDLE_FILE_INFORMATION first;
-  BY_HANDLE_FILE_INFORMATION second;
-  return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
-         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh &&
-         first.nFileIndexLow == second.nFileIndexLow;
-}
-
-// Removes the file `handle` holds (it needs DELETE access) once it is closed;
-// a read-only file is made writable first, as Windows removes none.
-bool DeleteByHandle(HANDLE handle) {
-  FILE_BASIC_INFO basic = {};
-  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-  SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof(basic));
-  FILE_DISPOSITION_INFO disposition = {};
-  disposition.DeleteFile = TRUE;
-  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
-                                    sizeof(disposition)) != FALSE;
-}
-
-// Renames the file `file` holds to `to` in the folder: relative to the
-// folder's handle, or by the folder's full name where that is refused.
-NTSTATUS Rename(FolderObject* folder, HANDLE file, const CWideComponent& to, bool byName) {
-  const WCHAR kPrefix[] = L"\\??\\";
-  const size_t prefix = byName ? std::wcslen(kPrefix) + folder->pathLength + 1 : 0;
-  const size_t characters = prefix + to.length();
-  const size_t size = sizeof(FILE_RENAME_INFORMATION) + characters * sizeof(WCHAR);
+// Renames the file `file` holds to `to` in the folder, relative to the
+// folder's handle.
+NTSTATUS Rename(FolderObject* folder, HANDLE file, const CWideComponent& to) {
+  const NTSTATUS forced = WinForcedRenameStatus();
+  if (forced != 0) {
+    return forced;
+  }
+  const size_t size = sizeof(FILE_RENAME_INFORMATION) + to.length() * sizeof(WCHAR);
   FILE_RENAME_INFORMATION* rename =
       static_cast<FILE_RENAME_INFORMATION*>(::operator new(size, std::nothrow));
   if (rename == nullptr) {
-    return kInvalidParameter;
+    return kNoMemory;
   }
   std::memset(rename, 0, size);
   rename->ReplaceIfExists = TRUE;
-  rename->RootDirectory = byName ? nullptr : folder->handle;
-  WCHAR* name = rename->FileName;
-  if (byName) {
-    std::memcpy(name, kPrefix, std::wcslen(kPrefix) * sizeof(WCHAR));
-    std::memcpy(name + std::wcslen(kPrefix), folder->path, folder->pathLength * sizeof(WCHAR));
-    name[prefix - 1] = L'\\';
-  }
-  std::memcpy(name + prefix, to.name(), to.length() * sizeof(WCHAR));
-  rename->FileNameLength = static_cast<ULONG>(characters * sizeof(WCHAR));
+  rename->RootDirectory = folder->handle;
+  std::memcpy(rename->FileName, to.name(), to.length() * sizeof(WCHAR));
+  rename->FileNameLength = static_cast<ULONG>(to.length() * sizeof(WCHAR));
   IO_STATUS_BLOCK status;
   const NTSTATUS result =
       NtSetInformationFile(file, &status, rename, static_cast<ULONG>(size), FileRenameInformation);
   ::operator delete(rename);
   return result;
-}
-
-bool RenameRefusedByHandle(NTSTATUS status) {
-  return status == kObjectTypeMismatch || status == kInvalidParameter ||
-         status == kNotImplemented || status == kNotSupported;
 }
 
 }  // namespace
@@ -438,14 +404,24 @@ void FolderClose(HFOLDER folder) {
 HANDLE FolderCreateFile(HFOLDER folder, const char* name, DWORD attributes, FolderNameKind kind) {
   const CWideComponent component(name, kind);
   if (folder == nullptr || !component.ok()) {
+    SetLastError(ERROR_INVALID_NAME);
     return INVALID_HANDLE_VALUE;
   }
-  const DWORD kept = attributes & kFileAttributes;
+  // Windows marks no read-only file for deletion: that bit waits for
+  // FolderKeepFile.
+  const DWORD kept = attributes & kFileAttributes & ~FILE_ATTRIBUTE_READONLY;
   HANDLE handle;
   OpenBelow(folder->handle, component,
             GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE,
             kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept, 0, FILE_CREATE,
             FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, &handle);
+  if (handle != INVALID_HANDLE_VALUE && !WinMarkForDeletion(handle, true)) {
+    // Unmarked it could outlive its job: it is refused.
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+  }
   return handle;
 }
 
@@ -488,41 +464,8 @@ BOOL FolderMoveFile(HFOLDER folder, HANDLE file, const char* /*from*/, const cha
                     FolderNameKind kind) {
   const CWideComponent target(to, kind);
   if (folder == nullptr || file == INVALID_HANDLE_VALUE || !target.ok()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  NTSTATUS status = Rename(folder, file, target, false);
-  if (!RenameRefusedByHandle(status)) {
-    return NT_SUCCESS(status) ? TRUE : FALSE;
-  }
-  // By name the move may have gone wherever that name leads now: the file
-  // must be the one under `to` in this very folder, or it is removed.
-  status = Rename(folder, file, target, true);
-  if (!NT_SUCCESS(status)) {
-    return FALSE;
-  }
-  const HANDLE arrived = OpenFileBelow(folder->handle, target, FILE_READ_ATTRIBUTES, kShareAll);
-  const bool here = arrived != INVALID_HANDLE_VALUE && SameFile(arrived, file);
-  if (arrived != INVALID_HANDLE_VALUE) {
-    CloseHandle(arrived);
-  }
-  if (!here) {
-    DeleteByHandle(file);
-    return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL FolderDeleteFile(HFOLDER folder, const char* name, FolderNameKind kind) {
-  const CWideComponent component(name, kind);
-  if (folder == nullptr || !component.ok()) {
-    return FALSE;
-  }
-  const HANDLE handle =
-      OpenFileBelow(folder->handle, component, DELETE | FILE_WRITE_ATTRIBUTES, kShareAll);
-  if (handle == INVALID_HANDLE_VALUE) {
-    return FALSE;
-  }
-  const bool deleted = DeleteByHandle(handle);
-  CloseHandle(handle);
-  return deleted ? TRUE : FALSE;
+  return WinSucceeded(Rename(folder, file, target)) ? TRUE : FALSE;
 }

@@ -4,8 +4,10 @@
 // written or left outside the base, and no temporary file may stay
 // anywhere.  Natively both kinds of swap run: renames with a new link each
 // time, and one atomic exchange of the folder and a ready link.  Under
-// Wine, which makes no links of its own and lets a held folder be renamed,
-// a Windows thread renames the folder out of the base and back.
+// Wine, which makes no links of its own and, as Windows, renames no folder
+// a walk holds, a Windows thread renames the last folder on the targets'
+// way, which a walk has not yet reached when it holds the one above it, out
+// of the base and back.
 #include "zipreader/ZipArchive.h"
 
 #include "tests/zipreader/TestFiles.h"
@@ -42,15 +44,16 @@ const int kLeastSwaps = 100;
 const auto kSwapTurn = std::chrono::microseconds(50);
 #endif
 
-// sub/f<i>.txt files, sub/d<i>/ directories, and sub/bad<i>.txt files whose
-// data fails its CRC-32 once it has been written out.
-ZipBytes RaceArchive() {
+// <folder>/f<i>.txt files, <folder>/d<i>/ directories, and
+// <folder>/bad<i>.txt files whose data fails its CRC-32 once it has been
+// written out.
+ZipBytes RaceArchive(const std::string& folder = "sub/") {
   CZipWriter writer;
   for (int i = 0; i < kFiles; ++i) {
     const std::string n = std::to_string(i);
-    writer.AddFile("sub/f" + n + ".txt", std::string(3000 + i, char('a' + i)), 8);
-    writer.AddDirectory("sub/d" + n + "/");
-    writer.AddFile("sub/bad" + n + ".txt", std::string(20000, 'x'), 8).crc = 0x12345678u + i;
+    writer.AddFile(folder + "f" + n + ".txt", std::string(3000 + i, char('a' + i)), 8);
+    writer.AddDirectory(folder + "d" + n + "/");
+    writer.AddFile(folder + "bad" + n + ".txt", std::string(20000, 'x'), 8).crc = 0x12345678u + i;
   }
   return writer.Build();
 }
@@ -227,25 +230,31 @@ TEST_F(ExtractRace, OneAtomicExchangeOfTheFolderAndALink) {
 
 #else
 
-TEST_F(ExtractRace, FolderRenamedOutOfTheBaseAndBack) {
-  const std::string sub = Base("sub");
-  const std::string away = Outside("sub");
-  // Windows refuses the rename while a walk holds the folder; Wine lets
-  // it happen, and the walk's handles must still keep every file inside.
-  // A directory member may make a new "sub" while the old one is away: the
-  // new one is moved aside, inside the base, before the old one returns.
+TEST_F(ExtractRace, FolderNotYetHeldRenamedOutOfTheBaseAndBack) {
+  // Every target lies in sub/inner: a walk holds the base and sub, then
+  // opens inner.  The swapping thread moves inner out of the base and back;
+  // while a walk holds inner the move is refused (error 32, a sharing
+  // violation), and a walk that comes between the moves finds inner gone
+  // and makes a new one, which is moved aside, inside the base, before the
+  // old one returns.  The walks' handles must keep every file inside.
+  CreateDirectoryA(Base("sub/inner").c_str(), nullptr);
+  m_bytes = RaceArchive("sub/inner/");
+  const std::string inner = Base("sub/inner");
+  const std::string away = Outside("inner");
   int aside = 0;
+  std::atomic<int> refused(0);
   const auto back = [&] {
-    while (MoveFileA(away.c_str(), sub.c_str()) == FALSE) {
-      if (IsDirectory(sub)) {
-        MoveFileA(sub.c_str(), Base("aside" + std::to_string(aside++)).c_str());
+    while (MoveFileA(away.c_str(), inner.c_str()) == FALSE) {
+      if (IsDirectory(inner)) {
+        MoveFileA(inner.c_str(), Base("sub/aside" + std::to_string(aside++)).c_str());
       }
       std::this_thread::yield();
     }
   };
   const RaceCounts counts = Run(
       [&] {
-        if (!MoveFileA(sub.c_str(), away.c_str())) {
+        if (!MoveFileA(inner.c_str(), away.c_str())) {
+          refused.fetch_add(GetLastError() == ERROR_SHARING_VIOLATION ? 1 : 0);
           return false;
         }
         std::this_thread::yield();
@@ -253,8 +262,11 @@ TEST_F(ExtractRace, FolderRenamedOutOfTheBaseAndBack) {
         return true;
       },
       [] {});
-  ASSERT_TRUE(IsDirectory(sub));
+  std::printf("[   INFO   ] %d moves refused while a walk held the folder\n", refused.load());
+  ASSERT_TRUE(IsDirectory(inner));
   ExpectNothingEscaped(counts);
+  // The swaps came during walks: some found the folder held.
+  EXPECT_GT(refused.load(), 0);
 }
 
 #endif
