@@ -87,6 +87,13 @@ win extract "$archive" "$target" || fail "extract into $target"
 for name in "$cafe" "$japanese/$file"; do
   cmp -s "names/$name" "$target/$name" || fail "extract: $name differs"
 done
+# Into a folder whose name the ANSI code page cannot hold: the engine takes
+# its base folder through the wide calls.
+far=$(printf '\346\227\245-out')
+win extract "$archive" "$far" || fail "extract into $far"
+for name in "$cafe" "$japanese/$file"; do
+  cmp -s "names/$name" "$far/$name" || fail "extract into $far: $name differs"
+done
 # A message names the file as it is, in UTF-8 on a pipe.
 win create out.zip --base names "names/missing-$cafe" >missing.out 2>missing.err &&
   fail "a missing input was packed"
