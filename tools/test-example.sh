@@ -63,7 +63,10 @@ runner=""
 
 # The CMake functions called from a subdirectory for a target of another one,
 # for Windows (the native build's tests do it natively): the program checks
-# its own resources.
+# its own resources.  The packer reads the sealed archive's pass phrase from
+# the environment while the build runs, and the program reads it again.
+EMBED_ANYWHERE_PHRASE="the consumer's pass phrase"
+export EMBED_ANYWHERE_PHRASE
 cmake -S "$root/tests/cmake/embed-anywhere" -B "$work/windows-embed-anywhere" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPANDREL_SOURCE_DIR="$root" \
   -DPANDREL_PACK_EXECUTABLE="$work/native-prefix/bin/pandrel-pack" >"$work/embed-anywhere.log"
