@@ -13,3 +13,8 @@ void FolderSetRenameFault(FolderRenameFault fault, void* context);
 // While `refused` is set, FolderCreateUnnamedFile fails as it does on a
 // file system without unnamed files.
 void FolderSetUnnamedFilesRefused(bool refused);
+
+// While `refused` is set, FolderLinkFile names an unnamed file through
+// /proc/self/fd, as it does where the kernel refuses to link the descriptor
+// itself (AT_EMPTY_PATH).  Nothing on Windows.
+void FolderSetLinkByDescriptorRefused(bool refused);

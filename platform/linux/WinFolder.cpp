@@ -104,6 +104,7 @@ mode_t ModeOf(DWORD attributes) {
 std::atomic<FolderRenameFault> g_renameFault{nullptr};
 std::atomic<void*> g_renameFaultContext{nullptr};
 std::atomic<bool> g_unnamedRefused{false};
+std::atomic<bool> g_linkByDescriptorRefused{false};
 
 // Whether a descriptor can be named through /proc/self/fd, which is how a
 // file without a name is linked into a folder without privileges.
@@ -217,9 +218,23 @@ BOOL FolderLinkFile(HFOLDER folder, HANDLE file, const char* name, FolderNameKin
   if (parent < 0 || fd < 0 || !component.ok()) {
     return FALSE;
   }
+  // linkat fails with EEXIST rather than replace anything under the name.
+  // The descriptor itself (AT_EMPTY_PATH) is the cheaper way, which the
+  // kernel allows a process with CAP_DAC_READ_SEARCH, and since 6.10 the
+  // opener of the file; elsewhere it says ENOENT and the file is named
+  // through /proc/self/fd from then on.
+  static std::atomic<bool> byDescriptor(true);
+  if (byDescriptor.load(std::memory_order_relaxed) && !g_linkByDescriptorRefused.load()) {
+    if (linkat(fd, "", parent, component.c_str(), AT_EMPTY_PATH) == 0) {
+      return TRUE;
+    }
+    if (errno != ENOENT && errno != EPERM) {
+      return FALSE;
+    }
+    byDescriptor.store(false, std::memory_order_relaxed);
+  }
   char path[32];
   std::snprintf(path, sizeof(path), "/proc/self/fd/%d", fd);
-  // linkat fails with EEXIST rather than replace anything under the name.
   return linkat(AT_FDCWD, path, parent, component.c_str(), AT_SYMLINK_FOLLOW) == 0 ? TRUE : FALSE;
 }
 
@@ -267,6 +282,8 @@ void FolderSetRenameFault(FolderRenameFault fault, void* context) {
 }
 
 void FolderSetUnnamedFilesRefused(bool refused) { g_unnamedRefused.store(refused); }
+
+void FolderSetLinkByDescriptorRefused(bool refused) { g_linkByDescriptorRefused.store(refused); }
 
 HANDLE FolderOpenFile(HFOLDER folder, const char* name, DWORD access, DWORD share,
                       FolderNameKind /*kind*/) {

@@ -111,3 +111,5 @@ void FolderSetRenameFault(FolderRenameFault fault, void* context) {
 }
 
 void FolderSetUnnamedFilesRefused(bool /*refused*/) {}
+
+void FolderSetLinkByDescriptorRefused(bool /*refused*/) {}

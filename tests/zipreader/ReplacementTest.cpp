@@ -78,6 +78,7 @@ class Replacement : public testing::Test {
   ~Replacement() override {
     FolderSetRenameFault(nullptr, nullptr);
     FolderSetUnnamedFilesRefused(false);
+    FolderSetLinkByDescriptorRefused(false);
     if (m_handle != nullptr) {
       ZipCloseArchive(m_handle);
     }
@@ -234,10 +235,14 @@ TEST_F(Replacement, UnnamedFileAndItsFallbackAgree) {
   };
   m_dir.Track("top/base/target.txt");
   Open(TwoMembers());
-  for (const bool unnamedRefused : {false, true}) {
+  // The unnamed file linked by its descriptor, linked through /proc, and
+  // the named fallback.
+  for (const int way : {0, 1, 2}) {
+    const bool unnamedRefused = way == 2;
     FolderSetUnnamedFilesRefused(unnamedRefused);
+    FolderSetLinkByDescriptorRefused(way == 1);
     for (const auto& c : kCases) {
-      SCOPED_TRACE(testing::Message() << c.what << ", unnamed refused " << unnamedRefused);
+      SCOPED_TRACE(testing::Message() << c.what << ", way " << way);
       Remove(Base("target.txt"));
       if (c.before != nullptr) {
         Write(Base("target.txt"), c.before);
