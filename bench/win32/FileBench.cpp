@@ -61,26 +61,6 @@ bool Holds(const std::string& folder, int i) {
          data.nFileSizeLow == DWORD(200 + i % 300);
 }
 
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = folder + "\\" + name;
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        RemoveTree(path);
-      } else {
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
-      }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
 }  // namespace
 
 void TimeFileReplacement(std::vector<Timed>& results) {
@@ -105,5 +85,5 @@ void TimeFileReplacement(std::vector<Timed>& results) {
       [&] { return replace() && replace() && Holds(again, 0) && Holds(again, 999); }, replace,
       kRounds, results);
   SetCurrentDirectoryA(current);
-  RemoveTree(scratch);
+  winbench::RemoveTree(scratch);
 }

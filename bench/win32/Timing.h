@@ -30,4 +30,7 @@ double Seconds(const std::vector<Timed>& results, const std::string& name);
 
 void PrintTable(const std::vector<Timed>& results);
 
+// Removes `folder` and everything below it, read-only files included.
+void RemoveTree(const std::string& folder);
+
 }  // namespace winbench

@@ -53,27 +53,6 @@ bool ExtractAll(const ZipBytes& bytes) {
   return ok;
 }
 
-// Removes `folder` and everything below it.
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = folder + "\\" + name;
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        RemoveTree(path);
-      } else {
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
-      }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
 }  // namespace
 
 void TimeFiles(std::vector<winbench::Timed>& results) {
@@ -94,5 +73,5 @@ void TimeFiles(std::vector<winbench::Timed>& results) {
   winbench::Time("files/big-16MiB-by-name", double(16u << 20), [&] { return ExtractAll(big); },
                  kRounds, results);
   SetCurrentDirectoryA(temporary);
-  RemoveTree(folder);
+  winbench::RemoveTree(folder);
 }
