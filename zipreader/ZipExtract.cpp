@@ -1,6 +1,7 @@
 #include "zipreader/ZipExtract.h"
 
 #include "zipreader/ZipMemberReader.h"
+#include "zipreader/ZipPieceWriter.h"
 #include "zipreader/ZipReplacement.h"
 #include "zipreader/ZipTargetName.h"
 #include "zipreader/ZipWholeInflate.h"
@@ -75,6 +76,38 @@ bool WriteInflated(ZipArchiveState* state, HANDLE output, BYTE* block, DWORD siz
   }
 }
 
+// As WriteInflated, for a member too big to be inflated whole: each piece
+// is written on a thread of its own while the next is inflated into a
+// second block, so that the writes cost no inflating time.  Without a
+// second block or a thread, the pieces are written in turn.
+bool WriteInflatedOverlapped(ZipArchiveState* state, HANDLE output, BYTE* block, DWORD size) {
+  BYTE* second = static_cast<BYTE*>(std::malloc(size));
+  CZipPieceWriter writer(output);
+  if (second == nullptr || !writer.Start()) {
+    std::free(second);
+    return WriteInflated(state, output, block, size);
+  }
+  BYTE* blocks[2] = {block, second};
+  int next = 0;
+  bool ok = true;
+  for (;;) {
+    const int32_t count = ReadMemberData(state, blocks[next], size);
+    if (count <= 0) {
+      ok = count == 0;
+      break;
+    }
+    if (!writer.Wait()) {
+      ok = false;
+      break;
+    }
+    writer.Hand(blocks[next], static_cast<DWORD>(count));
+    next ^= 1;
+  }
+  const bool written = writer.Finish();
+  std::free(second);
+  return ok && written;
+}
+
 // Reads the current member through and writes it out; false when reading,
 // writing or the CRC-32 check fails.  A stored member is written from the
 // source in pieces of kStreamPiece.  A deflated member up to a bound is
@@ -89,12 +122,18 @@ bool CopyMember(ZipArchiveState* state, HANDLE output) {
   } else {
     DWORD size = 0;
     BYTE* block = WholeMemberBlock(state, &size);
-    if (block == nullptr) {
+    const bool whole = block != nullptr;
+    if (!whole) {
       block = MemberPieceBlock(state, &size);
     }
     BYTE buffer[kCopySize];
-    copied = block != nullptr ? WriteInflated(state, output, block, size)
-                              : WriteInflated(state, output, buffer, kCopySize);
+    if (block == nullptr) {
+      copied = WriteInflated(state, output, buffer, kCopySize);
+    } else if (!whole && size >= kStreamPiece) {
+      copied = WriteInflatedOverlapped(state, output, block, size);
+    } else {
+      copied = WriteInflated(state, output, block, size);
+    }
     std::free(block);
   }
   // The CRC-32 is known once the read ends; a mismatch is a failure too.

@@ -43,8 +43,9 @@ class PackBigMember : public ::testing::Test {
   CPackScratch m_dir;
 };
 
-TEST_F(PackBigMember, AMemberPastTheBoundIsExtractedWhole) {
-  // 64 MiB and 3 bytes, deflated: past the bound, streamed in pieces.
+TEST_F(PackBigMember, ThreadsWritingItsPiecesGiveAMemberPastTheBoundWhole) {
+  // 64 MiB and 3 bytes, deflated: past the bound, streamed in pieces, each
+  // written on a thread of its own while the next is inflated.
   const ZipBytes content = Mixed((64u << 20) + 3);
   CZipWriter writer;
   writer.AddFile("big/deflated.bin", content, 8);
