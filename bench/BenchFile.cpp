@@ -123,11 +123,12 @@ void RegisterFile(std::vector<Ratio>& ratios) {
       benchmark::RegisterBenchmark((base + system.name).c_str(), ExtractToFile, system.extract,
                                    corpus, system.name)
           ->Unit(benchmark::kMillisecond);
-    const std::string label = std::string("extract deflated ") + CorpusName(corpus) + " to a file: ";
+    const std::string label =
+        std::string("extract deflated ") + CorpusName(corpus) + " to a file: ";
     const std::string limit = std::string("limit/libdeflate/") + CorpusName(corpus);
     const std::string zlib = std::string("limit/inflate/") + CorpusName(corpus);
-    ratios.push_back({label + "bare libdeflate (in memory) / ours", limit, base + "ours", 0.90,
-                      false});
+    ratios.push_back(
+        {label + "bare libdeflate (in memory) / ours", limit, base + "ours", 0.90, false});
     // Twice the zlib copy only where libdeflate itself leads zlib by enough.
     ratios.push_back({label + "16 KiB pieces (the copy before) / ours", base + "pieces-16k",
                       base + "ours", 2.0, false, 1.0, "", zlib, limit, kLeadForTwiceZlib});

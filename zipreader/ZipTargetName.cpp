@@ -65,17 +65,17 @@ bool ZipAnsiToUtf8(UINT codePage, const char* ansi, char* utf8, size_t capacity)
   char* back = new (std::nothrow) char[length];
   bool done = false;
   if (wide != nullptr && back != nullptr) {
-    const int units = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, ansi, length, wide, length);
+    const int units =
+        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, ansi, length, wide, length);
     BOOL defaulted = FALSE;
     const int again = units <= 0 ? 0
                                  : WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, units,
                                                        back, length, nullptr, &defaulted);
-    const int bytes =
-        again != length || defaulted || std::memcmp(back, ansi, length) != 0
-            ? 0
-            : WideCharToMultiByte(CP_UTF8, 0, wide, units, utf8,
-                                  static_cast<int>(capacity > 0 ? capacity - 1 : 0), nullptr,
-                                  nullptr);
+    const int bytes = again != length || defaulted || std::memcmp(back, ansi, length) != 0
+                          ? 0
+                          : WideCharToMultiByte(CP_UTF8, 0, wide, units, utf8,
+                                                static_cast<int>(capacity > 0 ? capacity - 1 : 0),
+                                                nullptr, nullptr);
     if (bytes > 0) {
       utf8[bytes] = '\0';
       done = true;

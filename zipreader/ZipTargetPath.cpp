@@ -137,12 +137,11 @@ void SetTargetBase(ZipTargetBase* base) {
   const DWORD units = GetCurrentDirectoryW(0, nullptr);
   WCHAR* wide = units == 0 ? nullptr : new (std::nothrow) WCHAR[units];
   const DWORD length = wide == nullptr ? 0 : GetCurrentDirectoryW(units, wide);
-  const int bytes = length == 0 || length >= units
-                        ? 0
-                        : WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide,
-                                              static_cast<int>(length), path,
-                                              static_cast<int>(kFolderPathCapacity - 2), nullptr,
-                                              nullptr);
+  const int bytes =
+      length == 0 || length >= units
+          ? 0
+          : WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, static_cast<int>(length), path,
+                                static_cast<int>(kFolderPathCapacity - 2), nullptr, nullptr);
   delete[] wide;
   if (bytes <= 0) {
     path[0] = '\0';

@@ -15,9 +15,9 @@
 // An archive's base folder, and the chain of folders held since the last
 // file extraction below it.
 struct ZipTargetBase {
-  char path[kFolderPathCapacity];  // ends in a separator; empty: no base
-  FolderNameKind kind;             // how the bytes of `path` are read
-  HFOLDER held;                    // owned; the folder `heldPath` reached, or null
+  char path[kFolderPathCapacity];      // ends in a separator; empty: no base
+  FolderNameKind kind;                 // how the bytes of `path` are read
+  HFOLDER held;                        // owned; the folder `heldPath` reached, or null
   char heldPath[kFolderPathCapacity];  // the relative folder part it was reached by
   size_t heldLength;
   FolderNameKind heldKind;

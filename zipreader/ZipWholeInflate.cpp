@@ -99,8 +99,8 @@ BYTE* MemberPieceBlock(const ZipArchiveState* state, DWORD* size) {
   if (reader == nullptr || reader->uncompressedLeft <= kSmallPiece) {
     return nullptr;
   }
-  const DWORD bytes = reader->uncompressedLeft < kStreamPiece ? reader->uncompressedLeft
-                                                              : kStreamPiece;
+  const DWORD bytes =
+      reader->uncompressedLeft < kStreamPiece ? reader->uncompressedLeft : kStreamPiece;
   BYTE* block = static_cast<BYTE*>(std::malloc(bytes));
   if (block != nullptr) {
     *size = bytes;

@@ -20,10 +20,9 @@ const int kRounds = 5;
 ZipBytes SmallFiles(bool grouped) {
   CZipWriter writer;
   for (int i = 0; i < 1000; ++i) {
-    const std::string folder = grouped ? "tree/d" + std::to_string(i / 100) + "/e" +
-                                             std::to_string(i / 10) + "/"
-                                       : "tree/d" + std::to_string(i % 10) + "/e" +
-                                             std::to_string(i % 100) + "/";
+    const std::string folder =
+        grouped ? "tree/d" + std::to_string(i / 100) + "/e" + std::to_string(i / 10) + "/"
+                : "tree/d" + std::to_string(i % 10) + "/e" + std::to_string(i % 100) + "/";
     writer.AddFile(folder + "f" + std::to_string(i) + ".txt",
                    std::string(200 + i % 300, char('a' + i % 26)), 8);
   }
@@ -68,10 +67,13 @@ void TimeFiles(std::vector<winbench::Timed>& results) {
   const ZipBytes nested = SmallFiles(false);
   const ZipBytes grouped = SmallFiles(true);
   const ZipBytes big = OneBigMember();
-  winbench::Time("files/nested-1000", 0, [&] { return ExtractAll(nested); }, kRounds, results);
-  winbench::Time("files/grouped-1000", 0, [&] { return ExtractAll(grouped); }, kRounds, results);
-  winbench::Time("files/big-16MiB-by-name", double(16u << 20), [&] { return ExtractAll(big); },
-                 kRounds, results);
+  winbench::Time(
+      "files/nested-1000", 0, [&] { return ExtractAll(nested); }, kRounds, results);
+  winbench::Time(
+      "files/grouped-1000", 0, [&] { return ExtractAll(grouped); }, kRounds, results);
+  winbench::Time(
+      "files/big-16MiB-by-name", double(16u << 20), [&] { return ExtractAll(big); }, kRounds,
+      results);
   SetCurrentDirectoryA(temporary);
   winbench::RemoveTree(folder);
 }

@@ -23,8 +23,8 @@ size_t FolderWidenFrom(UINT codePage, const char* name, size_t length, WCHAR* wi
   BOOL defaulted = FALSE;
   const int again = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, count, back,
                                         static_cast<int>(length), nullptr, &defaulted);
-  const bool same = again == static_cast<int>(length) && !defaulted &&
-                    std::memcmp(back, name, length) == 0;
+  const bool same =
+      again == static_cast<int>(length) && !defaulted && std::memcmp(back, name, length) == 0;
   delete[] back;
   return same ? static_cast<size_t>(count) : 0;
 }

@@ -68,8 +68,8 @@ TEST_F(PackBigMember, StoredMembersAreWrittenWholeOrNotAtAll) {
       {"data cut short at the archive's end",
        [](ZipWriterMember& m) { m.compressedSize = m.uncompressedSize = *m.uncompressedSize + 9; },
        false},
-      {"one byte changed in the last piece",
-       [](ZipWriterMember& m) { m.data->back() ^= 1; }, false},
+      {"one byte changed in the last piece", [](ZipWriterMember& m) { m.data->back() ^= 1; },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -53,15 +53,15 @@ TEST(FolderNames, ReservedNamesAsWindowsHasThem) {
     std::u16string name;
     BOOL reserved;
   } cases[] = {
-      {U("CON"), TRUE},          {U("con"), TRUE},          {U("CON .txt"), TRUE},
-      {U("nul.tar.gz"), TRUE},   {U("Aux"), TRUE},          {U("prn.x"), TRUE},
-      {U("conin$"), TRUE},       {U("CONOUT$.log"), TRUE},  {U("COM0"), TRUE},
-      {U("com9.txt"), TRUE},     {U("LPT0"), TRUE},         {U("lpt5 .c"), TRUE},
-      {u"COM\u00B9", TRUE},      {u"com\u00B2.txt", TRUE},  {u"LPT\u00B3.txt", TRUE},
-      {U("CONSOLE"), FALSE},     {U("CON_"), FALSE},        {U(" CON"), FALSE},
-      {U("COM10"), FALSE},       {U("COM"), FALSE},         {U("LPTX"), FALSE},
-      {u"COM\u2074", FALSE},     {U("NULL.txt"), FALSE},    {U("a.con"), FALSE},
-      {U("conin"), FALSE},       {U(".con"), FALSE},        {U("x"), FALSE},
+      {U("CON"), TRUE},        {U("con"), TRUE},         {U("CON .txt"), TRUE},
+      {U("nul.tar.gz"), TRUE}, {U("Aux"), TRUE},         {U("prn.x"), TRUE},
+      {U("conin$"), TRUE},     {U("CONOUT$.log"), TRUE}, {U("COM0"), TRUE},
+      {U("com9.txt"), TRUE},   {U("LPT0"), TRUE},        {U("lpt5 .c"), TRUE},
+      {u"COM\u00B9", TRUE},    {u"com\u00B2.txt", TRUE}, {u"LPT\u00B3.txt", TRUE},
+      {U("CONSOLE"), FALSE},   {U("CON_"), FALSE},       {U(" CON"), FALSE},
+      {U("COM10"), FALSE},     {U("COM"), FALSE},        {U("LPTX"), FALSE},
+      {u"COM\u2074", FALSE},   {U("NULL.txt"), FALSE},   {U("a.con"), FALSE},
+      {U("conin"), FALSE},     {U(".con"), FALSE},       {U("x"), FALSE},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FolderIsReservedName(reinterpret_cast<const WCHAR*>(c.name.data()), c.name.size()),
@@ -197,15 +197,14 @@ TEST(FolderNames, ReservedNamesAreNeverMade) {
     const char* utf8;
     bool made;
   } cases[] = {
-      {"CON .txt", false}, {"COM\xC2\xB9", false}, {"LPT\xC2\xB3.txt", false},
-      {"nul.tar.gz", false}, {"conin$", false},    {"COM0.log", false},
-      {"CONSOLE.txt", true}, {"COM10", true},      {"com\xE2\x81\xB4", true},
+      {"CON .txt", false},   {"COM\xC2\xB9", false}, {"LPT\xC2\xB3.txt", false},
+      {"nul.tar.gz", false}, {"conin$", false},      {"COM0.log", false},
+      {"CONSOLE.txt", true}, {"COM10", true},        {"com\xE2\x81\xB4", true},
   };
   for (const auto& c : cases) {
     const HFOLDER base = FolderOpen(dir.Path().c_str());
     ASSERT_NE(base, nullptr);
-    const HFOLDER child =
-        FolderDescend(base, c.utf8, std::strlen(c.utf8), TRUE, FolderNameUtf8);
+    const HFOLDER child = FolderDescend(base, c.utf8, std::strlen(c.utf8), TRUE, FolderNameUtf8);
     EXPECT_EQ(child != nullptr, c.made) << c.utf8;
     FolderClose(child != nullptr ? child : base);
     const std::string member = std::string("f/") + c.utf8;
@@ -260,7 +259,8 @@ TEST(FolderNames, VolumeRootAsTheCurrentFolderIsABase) {
   CScratchDirectory dir;
   const std::string name = "pandrel-root-cwd-" + std::to_string(GetCurrentProcessId());
   ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
-  const ZipStatus status = ExtractFirst(OneMember(name + "/inner/file.txt"), name + "/inner/file.txt");
+  const ZipStatus status =
+      ExtractFirst(OneMember(name + "/inner/file.txt"), name + "/inner/file.txt");
   SetCurrentDirectoryA(dir.Path().c_str());
   EXPECT_EQ(status, ZipSuccess);
   std::string content;
@@ -324,8 +324,8 @@ TEST(FolderNames, ShortAliasOfAFolderIsRefused) {
   alias = alias.substr(alias.find_last_of("\\/") + 1);
   const HFOLDER base = FolderOpen(dir.Path().c_str());
   ASSERT_NE(base, nullptr);
-  const HFOLDER real = FolderDescend(base, ".git-folder-with-a-long-name", 28, FALSE,
-                                     FolderNameAnsi);
+  const HFOLDER real =
+      FolderDescend(base, ".git-folder-with-a-long-name", 28, FALSE, FolderNameAnsi);
   ASSERT_NE(real, nullptr);
   FolderClose(real);
   if (alias == ".git-folder-with-a-long-name") {
@@ -348,11 +348,11 @@ TEST(FolderNames, AnsiNamesAreConvertedWholeBeforeTheyAreSplit) {
     const char* ansi;
     const char* utf8;  // null: refused
   } cases[] = {
-      {932, "\x95\x5C/a.txt", "\xE8\xA1\xA8/a.txt"},     // U+8868, trail byte 0x5C
-      {932, "\x83\x5C\\x", "\xE3\x82\xBD\\x"},            // U+30BD katakana SO
+      {932, "\x95\x5C/a.txt", "\xE8\xA1\xA8/a.txt"},  // U+8868, trail byte 0x5C
+      {932, "\x83\x5C\\x", "\xE3\x82\xBD\\x"},        // U+30BD katakana SO
       {932, "\xED\x40.txt", nullptr},  // U+7E8A, which comes back as its other code, FA 5C
-      {950, "\xA5\x5C.txt", "\xE5\x8A\x9F.txt"},          // U+529F
-      {932, "\x81", nullptr},                              // a lead byte alone
+      {950, "\xA5\x5C.txt", "\xE5\x8A\x9F.txt"},  // U+529F
+      {932, "\x81", nullptr},                     // a lead byte alone
       {1252, "caf\xE9/x", "caf\xC3\xA9/x"},
       {1252, "plain/name", "plain/name"},
   };

@@ -238,8 +238,8 @@ bool ReadLongFile(const std::string& name, std::string* bytes) {
   std::replace(full.begin(), full.end(), '/', '\\');
   std::wstring wide(full.begin(), full.end());  // ASCII only
   wide = L"\\\\?\\" + wide;
-  const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+  const HANDLE file =
+      CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return false;
   }

@@ -171,7 +171,8 @@ bool CPackInput::Open(const std::string& path, std::string& error, uint64_t mapL
       // name that stays right when the current folder changes.
       m_size = 0;
       std::error_code failure;
-      m_fileName = standardInput ? std::string() : std::filesystem::absolute(path, failure).string();
+      m_fileName =
+          standardInput ? std::string() : std::filesystem::absolute(path, failure).string();
       if (m_fileName.empty() || failure) {
         problem = Shown(path) + ": cannot be mapped into memory";
       }
