@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "bench/Corpora.h"
-#include "bench/win32/FileBench.h"
 #include "bench/win32/Timing.h"
 #include "bench/win32/WinBenchFiles.h"
 #include "bench/win32/WinInPlace.h"
@@ -368,12 +367,10 @@ int main(int argc, char** argv) {
   std::vector<Timed> results;
   if (argc > 1 && strcmp(argv[1], "--files") == 0) {
     TimeFiles(results);
-    TimeFileReplacement(results);
     winbench::PrintTable(results);
     return 0;
   }
   TimeFiles(results);
-  TimeFileReplacement(results);
   TimeDecipher(results);
   TimeSeal(results);
   TimeDigest(results);
