@@ -66,7 +66,6 @@ BYTE* CEmbeddedFile::DuplicateBuffer() {
 
 BOOL CEmbeddedFile::Open(HMODULE module, LPCSTR name, LPCSTR type) {
   Close();
-  if (name == nullptr || type == nullptr) return FALSE;
   DWORD size = 0;
   const BYTE* bytes = FindResourceBytes(module, name, type, &size);
   if (bytes == nullptr) return FALSE;
@@ -86,7 +85,6 @@ BOOL CEmbeddedFile::Open(HMODULE module, LPCSTR name, LPCSTR type) {
 
 BOOL CEmbeddedFile::OpenInPlace(HMODULE module, LPCSTR name, LPCSTR type) {
   Close();
-  if (name == nullptr || type == nullptr) return FALSE;
   DWORD size = 0;
   const BYTE* bytes = FindResourceBytes(module, name, type, &size);
   if (bytes == nullptr || size > DWORD(INT_MAX)) return FALSE;

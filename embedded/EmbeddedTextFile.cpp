@@ -88,7 +88,6 @@ BOOL CEmbeddedTextFile::SetText(const void* bytes, int count, int conversion, in
 
 BOOL CEmbeddedTextFile::OpenInPlace(HMODULE module, LPCSTR name, LPCSTR type) {
   Close();
-  if (name == nullptr || type == nullptr) return FALSE;
   DWORD size = 0;
   const BYTE* bytes = FindResourceBytes(module, name, type, &size);
   if (bytes == nullptr || size > DWORD(INT_MAX)) return FALSE;

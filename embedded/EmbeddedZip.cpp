@@ -89,14 +89,12 @@ BOOL CEmbeddedZip::OpenArchive() {
 
 BOOL CEmbeddedZip::Open(HMODULE module, LPCSTR name, LPCSTR type) {
   Close();
-  if (name == nullptr || type == nullptr) return FALSE;
   if (!CEmbeddedFile::Open(module, name, type)) return FALSE;
   return OpenArchive();
 }
 
 BOOL CEmbeddedZip::OpenInPlace(HMODULE module, LPCSTR name, LPCSTR type) {
   Close();
-  if (name == nullptr || type == nullptr) return FALSE;
   if (!CEmbeddedFile::OpenInPlace(module, name, type)) return FALSE;
   return OpenArchive();
 }

@@ -60,7 +60,7 @@ BOOL CEncryptedEmbeddedFile::DecryptBuffer(const BYTE* source, int length, const
 BOOL CEncryptedEmbeddedFile::OpenWithKey(HMODULE module, LPCSTR name, LPCSTR type,
                                          const BYTE* key) {
   Close();
-  if (name == nullptr || type == nullptr || key == nullptr) return FALSE;
+  if (key == nullptr) return FALSE;
   if (!CEmbeddedFile::Open(module, name, type)) return FALSE;
   return DecryptBuffer(m_pBuffer, m_nLength, key);
 }

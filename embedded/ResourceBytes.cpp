@@ -10,6 +10,7 @@ LPCSTR ResourceKey(LPCSTR key) {
 }  // namespace
 
 const BYTE* FindResourceBytes(HMODULE module, LPCSTR name, LPCSTR type, DWORD* size) {
+  if (name == nullptr || type == nullptr) return nullptr;
   HRSRC found = FindResourceA(module, ResourceKey(name), type);
   if (found == nullptr) return nullptr;
   HGLOBAL loaded = LoadResource(module, found);

@@ -7,6 +7,7 @@
 // The resource's bytes where the system keeps them (read only, alive as
 // long as the module is loaded) and, in *size, their count.  `name` and
 // `type` are strings, or integer ids of 16 bits (a value not above 0xFFFF,
-// of which only the low 16 bits count).  Null when there is no such
-// resource or it cannot be loaded; *size is then untouched.
+// of which only the low 16 bits count).  Null when `name` or `type` is
+// null, there is no such resource or it cannot be loaded; *size is then
+// untouched.
 const BYTE* FindResourceBytes(HMODULE module, LPCSTR name, LPCSTR type, DWORD* size);

@@ -43,7 +43,7 @@ BOOL CSealedEmbeddedFile::OpenWithPassPhrase(HMODULE module, LPCSTR name, LPCSTR
 
 BOOL CSealedEmbeddedFile::OpenWithKey(HMODULE module, LPCSTR name, LPCSTR type, CSealKey& key) {
   Close();
-  if (name == nullptr || type == nullptr || !key.HasPassPhrase()) return Fail(SEAL_NOT_FOUND);
+  if (!key.HasPassPhrase()) return Fail(SEAL_NOT_FOUND);
   // The sealed bytes are read where the resource lies; only the plain text
   // is copied.
   DWORD size = 0;
