@@ -39,9 +39,9 @@ bool ReadAll(int fd, ZipBytes& bytes) {
   }
 }
 
-// Makes a file of its own beside `path`, which no other run can have made:
-// its descriptor, or -1 with errno set.
-int OpenPartial(const std::string& path, int mode, std::string& partial) {
+}  // namespace
+
+int PackOpenPartial(const std::string& path, int mode, std::string& partial) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     partial = path + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
     const int fd = PackOpenNew(partial, mode);
@@ -51,6 +51,8 @@ int OpenPartial(const std::string& path, int mode, std::string& partial) {
   }
   return -1;
 }
+
+namespace {
 
 bool WriteAll(int fd, const ZipBytes& bytes) {
   size_t done = 0;
@@ -106,7 +108,7 @@ bool PackWriteFile(const std::string& path, const ZipBytes& bytes, std::string& 
   // Windows knows only the owner's write bit; the folder's rights decide who reads.
   const int mode = privateMode ? S_IRUSR | S_IWUSR : 0666;
   std::string partial;
-  const int fd = OpenPartial(path, mode, partial);
+  const int fd = PackOpenPartial(path, mode, partial);
   if (fd < 0) {
     error = PackSystemError(path);
     return false;

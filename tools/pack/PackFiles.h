@@ -16,6 +16,10 @@ bool PackReadFile(const std::string& path, ZipBytes& bytes, std::string& error);
 // and no partial file.
 bool PackWriteFile(const std::string& path, const ZipBytes& bytes, std::string& error,
                    bool privateMode = false);
+// Makes a new file of its own beside `path`, for writing, with `mode`
+// (O_EXCL: never one another run made), and names it in `partial`
+// ("<path>.partial-<process>-<n>"); its descriptor, or -1 with errno set.
+int PackOpenPartial(const std::string& path, int mode, std::string& partial);
 // "<path>: <reason of errno>", the path shown on one line (PackShownName).
 std::string PackSystemError(const std::string& path);
 // Sets the access and modification times of `path` (seconds since 1970,

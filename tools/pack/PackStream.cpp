@@ -59,11 +59,18 @@ CPackStream::~CPackStream() {
 
 bool CPackStream::Open(const std::string& path, std::string& error) {
   m_path = path;
-  // The process id keeps two packers that write the same archive apart.
-  m_partial = path + ".partial-" + std::to_string(getpid());
-  m_file = PackOpenStream(m_partial, "wbe");
+  const int fd = PackOpenPartial(path, 0666, m_partial);
+#ifdef _WIN32
+  m_file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+#else
+  m_file = fd < 0 ? nullptr : fdopen(fd, "wb");
+#endif
   if (m_file == nullptr) {
     error = PackSystemError(m_path);
+    if (fd >= 0) {
+      close(fd);
+      PackRemove(m_partial);
+    }
     return false;
   }
   return true;
