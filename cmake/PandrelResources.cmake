@@ -9,8 +9,14 @@
 #   TYPE a word or a number) becomes a row of a table that the Linux layer's
 #   FindResourceA serves for the program's own module (the null module
 #   handle).  Everything else in the script is Windows-only and ignored there.
-#   The assembler copies each file into the program (.incbin; GCC or Clang):
-#   no build step reads its bytes, so a file of any size costs a copy.
+#   No build step reads the bytes of a file, so a file of any size costs a
+#   copy.  For an executable, the files are appended to the linked program
+#   (`pandrel-pack append-resources`, after every link; the link depends on
+#   them) and mapped from its file at run time: neither the assembler nor
+#   the linker holds them.  Otherwise (a library, PANDREL_APPEND_RESOURCES
+#   set to OFF, no packer, or a target made in a directory that CMake has
+#   finished reading), the assembler copies each file into the object
+#   (.incbin; GCC or Clang).  Either way strip keeps the resources.
 #   A file path is absolute, or relative to the script's folder (then to each
 #   of INCLUDE_DIRS).  A file that is found nowhere stops the configuration,
 #   unless DEPENDS names a file of that name (one the build makes).
@@ -123,14 +129,21 @@ function(pandrel_embed_resources target script)
     return()
   endif()
 
-  # The table is written now and again whenever the script changes; its
-  # object is rebuilt whenever a file it embeds changes.
+  # The table is written now and again whenever the script changes; the
+  # program is linked again (appended), or the table's object is compiled
+  # again (.incbin), whenever a file it embeds changes.
   get_filename_component(name ${script} NAME_WE)
   _pandrel_helper_name(${target} ${name} helper)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${helper}.cpp)
-  _pandrel_write_resource_table(${script} "${files}" ${out})
+  _pandrel_append_section(${target} ${out} "${files}" section)
+  _pandrel_write_resource_table(${script} "${files}" ${out} "${section}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
   target_sources(${target} PRIVATE ${out})
+  if(section)
+    _pandrel_append_after_link(${target} ${section} "${files}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files} ${ER_DEPENDS})
+    set(depends ${script})
+  endif()
   set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES
     OBJECT_DEPENDS "${depends}")
   if(TARGET Pandrel::platform)
@@ -180,8 +193,11 @@ function(_pandrel_package_packer out)
   endif()
 endfunction()
 
-# The packer to run and what a command that runs it depends on.
-function(_pandrel_packer out_command out_depends)
+# The packer to run and what a command that runs it depends on; both empty
+# when there is none.
+function(_pandrel_packer_if_any out_command out_depends)
+  set(${out_command} "" PARENT_SCOPE)
+  set(${out_depends} "" PARENT_SCOPE)
   get_property(in_tree GLOBAL PROPERTY PANDREL_PACK_TARGET)
   set(command "")
   if(PANDREL_PACK_EXECUTABLE)
@@ -199,11 +215,80 @@ function(_pandrel_packer out_command out_depends)
     get_property(command GLOBAL PROPERTY PANDREL_PACK_COMMAND)
     set(${out_command} ${command} PARENT_SCOPE)
     set(${out_depends} ${in_tree} PARENT_SCOPE)
-  else()
+  endif()
+endfunction()
+
+# The packer to run and what a command that runs it depends on.
+function(_pandrel_packer out_command out_depends)
+  _pandrel_packer_if_any(command depends)
+  if(NOT command)
     message(FATAL_ERROR "pandrel_add_archive: no packer; put the build machine's pandrel-pack "
                         "on the PATH, or set PANDREL_PACK_EXECUTABLE to it, or, for a Windows "
                         "prefix, CMAKE_CROSSCOMPILING_EMULATOR to Wine")
   endif()
+  set(${out_command} ${command} PARENT_SCOPE)
+  set(${out_depends} ${depends} PARENT_SCOPE)
+endfunction()
+
+# Whether a command can still be added to run after <target>'s link: from
+# its own directory, or, deferred, from one that holds the current one
+# (CMake is still reading it).  The directory that does it, in <out>.
+function(_pandrel_link_directory target out)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(target_dir ${target} SOURCE_DIR)
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  while(dir)
+    if(dir STREQUAL target_dir)
+      set(${out} ${dir} PARENT_SCOPE)
+      return()
+    endif()
+    get_directory_property(dir DIRECTORY ${dir} PARENT_DIRECTORY)
+  endwhile()
+endfunction()
+
+# The section that <target>'s table (the source <table>) appends its files
+# in, in <out>; empty when the files go in through the assembler.
+function(_pandrel_append_section target table files out)
+  set(${out} "" PARENT_SCOPE)
+  if(DEFINED PANDREL_APPEND_RESOURCES AND NOT PANDREL_APPEND_RESOURCES)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  _pandrel_packer_if_any(pack pack_depends)
+  _pandrel_link_directory(${target} link_dir)
+  if(NOT type STREQUAL "EXECUTABLE" OR NOT files OR NOT pack OR NOT link_dir)
+    return()
+  endif()
+  # Sections of different tables of one program differ: named after the
+  # table's own path.
+  string(MD5 tag "${table}")
+  string(SUBSTRING ${tag} 0 16 tag)
+  set(${out} .pandrel.res.${tag} PARENT_SCOPE)
+endfunction()
+
+# Has the build append <files> to <target> in <section> after each link.
+function(_pandrel_append_after_link target section files)
+  _pandrel_packer(pack pack_depends)
+  foreach(dep IN LISTS pack_depends)
+    if(TARGET ${dep})
+      add_dependencies(${target} ${dep})
+    endif()
+  endforeach()
+  _pandrel_link_directory(${target} link_dir)
+  if(link_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    _pandrel_append_command(${target} ${section} "${pack}" "${files}")
+  else()
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${link_dir}]] CALL
+      _pandrel_append_command [[${target}]] [[${section}]] [[${pack}]] [[${files}]])")
+  endif()
+endfunction()
+
+function(_pandrel_append_command target section pack files)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${pack} append-resources $<TARGET_FILE:${target}> ${section} --remove-on-failure
+            ${files}
+    COMMENT "Resources appended to ${target}"
+    VERBATIM)
 endfunction()
 
 # Writes the cache variable's value where the packer reads it: a file that

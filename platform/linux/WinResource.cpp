@@ -2,6 +2,10 @@
 // script by embed_resources and registered at static initialisation.
 #include "platform/linux/WinResource.h"
 
+#include "platform/linux/AppendedResources.h"
+#include "platform/linux/WinAppendedSection.h"
+
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -46,6 +50,26 @@ ResourceKey ParseKey(LPCSTR key) {
   return {nullptr, WORD(id), true};
 }
 
+// Gives each row its bytes from the appended section, once every entry is
+// known to lie inside it; rows keep null bytes otherwise.
+void FillFromSection(LinuxResource* rows, int count, const unsigned char* bytes, size_t size) {
+  AppendedHeader header;
+  if (size < sizeof header) return;
+  std::memcpy(&header, bytes, sizeof header);
+  if (std::memcmp(header.magic, kAppendedMagic, sizeof header.magic) != 0 ||
+      header.count != uint32_t(count) ||
+      (size - sizeof header) / sizeof(AppendedEntry) < header.count)
+    return;
+  std::vector<AppendedEntry> entries(header.count);
+  std::memcpy(entries.data(), bytes + sizeof header, entries.size() * sizeof(AppendedEntry));
+  for (const AppendedEntry& entry : entries)
+    if (entry.offset > size || entry.size > size - entry.offset || entry.size > 0xFFFFFFFFu) return;
+  for (int i = 0; i < count; ++i) {
+    rows[i].bytes = bytes + entries[size_t(i)].offset;
+    rows[i].size = DWORD(entries[size_t(i)].size);
+  }
+}
+
 bool Matches(const char* rowText, WORD rowId, const ResourceKey& key) {
   if (key.text == nullptr) return rowText == nullptr && rowId == key.id;
   return rowText != nullptr && EqualNoCase(rowText, key.text);
@@ -57,6 +81,16 @@ LinuxResourceRegistration::LinuxResourceRegistration(const LinuxResource* rows, 
   if (rows != nullptr && count > 0) Registry().push_back({rows, count});
 }
 
+LinuxResourceRegistration::LinuxResourceRegistration(LinuxResource* rows, int count,
+                                                     const char* section) {
+  if (rows == nullptr || count <= 0) return;
+  const unsigned char* bytes = nullptr;
+  size_t size = 0;
+  if (section != nullptr && LinuxMapAppendedSection(section, &bytes, &size))
+    FillFromSection(rows, count, bytes, size);
+  Registry().push_back({rows, count});
+}
+
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
   // Only the program's own module carries resources here.
   if (module != nullptr || name == nullptr || type == nullptr) return nullptr;
@@ -66,7 +100,9 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
   for (const ResourceTable& table : Registry()) {
     for (int i = 0; i < table.count; ++i) {
       const LinuxResource& row = table.rows[i];
-      if (Matches(row.name, row.nameId, nameKey) && Matches(row.type, row.typeId, typeKey))
+      // A row without bytes is one whose appended section is missing.
+      if (row.bytes != nullptr && Matches(row.name, row.nameId, nameKey) &&
+          Matches(row.type, row.typeId, typeKey))
         return HRSRC(&row);
     }
   }

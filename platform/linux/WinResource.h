@@ -1,9 +1,11 @@
 // Resource lookup for the program's own module (the null module handle).
 // embed_resources() generates a table of LinuxResource rows from the
 // program's resource script and registers it at static initialisation; the
-// bytes lie in the program's read-only data, where the assembler put them.
-// After static initialisation the tables only are read, so the lookups are
-// safe from any number of threads at once.
+// bytes lie in the program's read-only data, where the assembler put them,
+// or, for a table whose bytes were appended to the linked program (see
+// AppendedResources.h), in a read-only mapping of the program's file made
+// as the table registers.  After static initialisation the tables only
+// are read, so the lookups are safe from any number of threads at once.
 #pragma once
 
 #include "platform/linux/WinTypes.h"
@@ -24,6 +26,11 @@ struct LinuxResource {
 class LinuxResourceRegistration {
  public:
   LinuxResourceRegistration(const LinuxResource* rows, int count);
+  // A table whose bytes were appended to the program in the section
+  // `section`: the rows' bytes and sizes are filled in from it, one entry
+  // a row in order.  When the program lacks the section, or it does not
+  // match the table, no row gets bytes and none is found.
+  LinuxResourceRegistration(LinuxResource* rows, int count, const char* section);
 };
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);

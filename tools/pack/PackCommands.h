@@ -15,6 +15,7 @@ int PackListCommand(const PackArgs& args);
 int PackExtractCommand(const PackArgs& args);
 int PackSealCommand(const PackArgs& args);
 int PackUnsealCommand(const PackArgs& args);
+int PackAppendResourcesCommand(const PackArgs& args);
 
 // The --help text.
 const char* PackUsage();

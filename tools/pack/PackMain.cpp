@@ -18,7 +18,7 @@ struct PackCommand {
 const PackCommand kCommands[] = {
     {"create", PackCreateCommand}, {"encrypt", PackEncryptCommand}, {"decrypt", PackDecryptCommand},
     {"list", PackListCommand},     {"extract", PackExtractCommand}, {"seal", PackSealCommand},
-    {"unseal", PackUnsealCommand},
+    {"unseal", PackUnsealCommand}, {"append-resources", PackAppendResourcesCommand},
 };
 
 bool AsksForHelp(const PackArgs& args) {

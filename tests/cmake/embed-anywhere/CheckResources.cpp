@@ -3,7 +3,8 @@
 // archive whose members are named relative to that directory, an archive
 // of a folder whose names are not ASCII, a text packed with BEST smaller
 // than at the default level, and an archive sealed under the pass phrase
-// the build read from the environment.
+// the build read from the environment; and one of a library's, which the
+// assembler copies into the library's object.
 #include "embedded/EmbeddedFile.h"
 #include "embedded/EmbeddedZip.h"
 #include "embedded/SealedEmbeddedFile.h"
@@ -138,5 +139,6 @@ int main() {
   const bool names = NamesHold("NAMES");
   const bool best = BestIsSmaller();
   const bool sealed = SealedOpens();
-  return one && two && packed && names && best && sealed ? 0 : 1;
+  const bool library = Holds("LIBRARY", "TEXT", "two!");
+  return one && two && packed && names && best && sealed && library ? 0 : 1;
 }
