@@ -94,6 +94,17 @@ CSealedEmbeddedFile opens a sealed one.
       Refuses, before writing anything, a member whose name would lead out
       of <dir>.  An <archive> of "-" is read from standard input.
 
+  append-resources <program> <section> [--remove-on-failure] <files>...
+      Appends the files, in order, to the linked Linux program as the
+      section <section> (".pandrel.res." and a tag), which the library maps
+      from the program's file when the program's resource table of that
+      name registers: the CMake functions run it after every link of a
+      program that embeds resources.  The bytes are copied file to file,
+      never held whole.  A program that already holds the section, or is not
+      a little-endian ELF file, and a file over 4 GiB less one byte are
+      refused; a failure leaves the program as it was, or with
+      --remove-on-failure removes it, so that the next build links it again.
+
   --version
       Prints the packer's name and version.
 
