@@ -142,8 +142,10 @@ function(pandrel_embed_resources target script)
   if(section)
     _pandrel_append_after_link(${target} ${section} "${files}")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files} ${ER_DEPENDS})
-    set(depends ${script})
   endif()
+  # The object depends on the files either way: that is what makes the
+  # rules of files the build makes part of the target's build (and the
+  # table's object costs nothing to compile again).
   set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES
     OBJECT_DEPENDS "${depends}")
   if(TARGET Pandrel::platform)
