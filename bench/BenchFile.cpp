@@ -2,8 +2,10 @@
 // a file, for each corpus: the engine into a handle (the whole path:
 // libdeflate into a block, written from there), the baseline (the member
 // read 16 KiB at a time through zlib, each piece written as it comes: the
-// engine's copy loop without the whole path), and the engine to a named file
-// (through its temporary file, renamed onto the target).  Each run makes
+// engine's copy loop without the whole path), the engine to a named file
+// (through its temporary file, renamed onto the target), and the limit:
+// one bare libdeflate call into a buffer made once, outside the timing, and
+// one write of it into a file made as the engine's is, without any CRC.  Each run makes
 // its output file anew, so that every run writes fresh pages; the previous
 // run's file is removed outside the timing, since truncating or renaming
 // over a file of 64 MiB still in the page cache makes ext4 flush or drop it
@@ -20,6 +22,8 @@
 #include "bench/BenchData.h"
 #include "bench/BenchMain.h"
 #include "zipreader/ZipArchive.h"
+
+#include <libdeflate.h>
 
 namespace bench {
 namespace {
@@ -107,6 +111,42 @@ void ExtractToFile(benchmark::State& state, FileFunction extract, Corpus corpus,
   remove(path.c_str());
 }
 
+// The limit of extraction to a file: what no reader on libdeflate can beat.
+void LibdeflateToFile(benchmark::State& state, Corpus corpus) {
+  const ZipBytes& archive = OneMemberArchive(corpus, true);
+  const ZipBytes& expected = CorpusBytes(corpus);
+  const std::string path = OutputFolder() + "/" + CorpusName(corpus) + "-libdeflate";
+  CPlaced out(expected.size() + 4096, 0);
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  const unsigned char* in = archive.data() + MemberDataOffset(archive);
+  const size_t inSize = MemberDataSize(archive);
+  const auto extract = [&] {
+    HANDLE file = CreateOutput(path);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = libdeflate_deflate_decompress(decompressor, in, inSize, out.data(),
+                                                  expected.size(), nullptr) == LIBDEFLATE_SUCCESS &&
+                    WriteFile(file, out.data(), DWORD(expected.size()), &written, nullptr) &&
+                    written == expected.size();
+    CloseHandle(file);
+    return ok;
+  };
+  if (decompressor == nullptr || !extract() || !SameFile(path, expected)) {
+    state.SkipWithError("wrong bytes");
+  } else {
+    for (auto _ : state) {
+      state.PauseTiming();
+      remove(path.c_str());
+      state.ResumeTiming();
+      benchmark::DoNotOptimize(extract());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(expected.size()));
+  }
+  libdeflate_free_decompressor(decompressor);
+  remove(path.c_str());
+}
+
 struct System {
   const char* name;
   FileFunction extract;
@@ -123,12 +163,15 @@ void RegisterFile(std::vector<Ratio>& ratios) {
       benchmark::RegisterBenchmark((base + system.name).c_str(), ExtractToFile, system.extract,
                                    corpus, system.name)
           ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((base + "libdeflate").c_str(), LibdeflateToFile, corpus)
+        ->Unit(benchmark::kMillisecond);
     const std::string label =
         std::string("extract deflated ") + CorpusName(corpus) + " to a file: ";
     const std::string limit = std::string("limit/libdeflate/") + CorpusName(corpus);
     const std::string zlib = std::string("limit/inflate/") + CorpusName(corpus);
-    ratios.push_back(
-        {label + "bare libdeflate (in memory) / ours", limit, base + "ours", 0.90, false});
+    ratios.push_back({label + "bare libdeflate, then one write / ours", base + "libdeflate",
+                      base + "ours", 0.90, false});
+    ratios.push_back({label + "bare libdeflate (in memory) / ours", limit, base + "ours", 0, false});
     // Twice the zlib copy only where libdeflate itself leads zlib by enough.
     ratios.push_back({label + "16 KiB pieces (the copy before) / ours", base + "pieces-16k",
                       base + "ours", 2.0, false, 1.0, "", zlib, limit, kLeadForTwiceZlib});
