@@ -363,6 +363,74 @@ TEST_F(Replacement, UnnamedFileNeverTakesATakenName) {
 }
 #endif
 
+#ifndef _WIN32
+// A file made without a name is held without sharing like any other made
+// here: once named, while its handle or a copy of it is open (another such
+// file open beside it), its name is neither opened, replaced nor deleted;
+// once closed, nothing stands in the way.
+TEST_F(Replacement, UnnamedFileIsHeldOnceNamed) {
+  const std::vector<std::string> kNames = {"first.txt", "second.txt"};
+  m_dir.Track("top/base/first.txt");
+  m_dir.Track("top/base/second.txt");
+  m_dir.Track("top/base/other.txt");
+  const HFOLDER folder = FolderOpen(Base("").c_str());
+  ASSERT_NE(folder, nullptr);
+  HANDLE files[2] = {FolderCreateUnnamedFile(folder, 0), FolderCreateUnnamedFile(folder, 0)};
+  if (files[0] == INVALID_HANDLE_VALUE || files[1] == INVALID_HANDLE_VALUE) {
+    CloseHandle(files[0]);
+    CloseHandle(files[1]);
+    FolderClose(folder);
+    GTEST_SKIP() << "the file system here has no unnamed files";
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(FolderLinkFile(folder, files[i], kNames[i].c_str(), FolderNameAnsi));
+  }
+  const struct {
+    const char* what;
+    std::function<bool(const std::string&)> admitted;  // leaves the name as it was
+  } kReaches[] = {
+      {"open for reading, sharing all",
+       [&](const std::string& name) {
+         const HANDLE file = CreateFileA(Base(name).c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+         return file != INVALID_HANDLE_VALUE && CloseHandle(file);
+       }},
+      {"open in the folder for writing",
+       [&](const std::string& name) {
+         const HANDLE file = FolderOpenFile(folder, name.c_str(), GENERIC_WRITE, 0, FolderNameAnsi);
+         return file != INVALID_HANDLE_VALUE && CloseHandle(file);
+       }},
+      {"replaced by a move",
+       [&](const std::string& name) {
+         Write(Base("other.txt"), "other");
+         const bool moved = MoveFileExA(Base("other.txt").c_str(), Base(name).c_str(),
+                                        MOVEFILE_REPLACE_EXISTING) != FALSE;
+         DeleteFileA(Base("other.txt").c_str());
+         return moved;
+       }},
+      {"deleted",
+       [&](const std::string& name) { return DeleteFileA(Base(name).c_str()) != FALSE; }},
+  };
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), files[0], GetCurrentProcess(), &copy, 0, FALSE,
+                              DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE));
+  files[0] = copy;
+  for (const auto& reach : kReaches) {
+    for (const std::string& name : kNames) {
+      EXPECT_FALSE(reach.admitted(name)) << reach.what << " " << name;
+    }
+  }
+  CloseHandle(files[0]);
+  CloseHandle(files[1]);
+  for (const auto& reach : kReaches) {
+    EXPECT_TRUE(reach.admitted(kNames[0])) << reach.what << " once closed";
+    Write(Base(kNames[0]), "again");
+  }
+  FolderClose(folder);
+}
+#endif
+
 #ifdef _WIN32
 // A call of the held folders that fails leaves the system's reason for
 // GetLastError, as the Win32 calls do.
