@@ -13,6 +13,13 @@ namespace {
 
 const DWORD kCopySize = 16384;
 
+// The largest member whose target is looked at only once its bytes are
+// written, when the link under the target's name finds it taken
+// (ZipReplacement.h): most targets are new, and the look-up before the
+// write is one call per file that the link makes anyway.  A larger member
+// is refused before it is inflated, if it is to be.
+const DWORD kLateCheckSize = 256 * 1024;
+
 // Where a file extraction writes: the caller's handle, or a temporary file
 // that replaces the named target once the member is whole.
 struct ZipOutput {
@@ -23,8 +30,9 @@ struct ZipOutput {
 };
 
 // Opens the output of a file extraction.  A named target gets its
-// folders under the base path, must be a file that may be replaced, and
-// is written through a temporary file beside it.
+// folders under the base path, must be a file that may be replaced (asked
+// now, or for a small member once it is written), and is written through
+// a temporary file beside it.
 ZipStatus OpenOutput(ZipTargetBase* base, const ZipMemberInfo& info, const ZipTargetName& name,
                      void* target, int32_t kind, ZipOutput* output) {
   output->named = kind == ZipIoFileName;
@@ -34,10 +42,9 @@ ZipStatus OpenOutput(ZipTargetBase* base, const ZipMemberInfo& info, const ZipTa
   if (!output->named) {
     return target == INVALID_HANDLE_VALUE ? ZipFileNotOpened : ZipSuccess;
   }
-  bool exists = false;
+  const bool checkLate = info.uncompressedSize <= kLateCheckSize;
   if (!ResolveTarget(base, name.bytes, name.kind, &output->place) ||
-      !MayReplace(output->place, &exists) ||
-      !BeginReplacement(&output->place, info.attributes, exists, &output->replacement)) {
+      !BeginReplacement(&output->place, info.attributes, checkLate, &output->replacement)) {
     ReleaseTarget(base, &output->place, false);
     return ZipFileNotOpened;
   }

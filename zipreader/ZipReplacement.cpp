@@ -44,6 +44,25 @@ bool MoveOverTarget(ZipReplacement* replacement) {
                         place->kind) != FALSE;
 }
 
+// Gives the unnamed file the target's name: by a link where the name is
+// free, which never replaces anything; where it is taken (by a target that
+// was there or that came meanwhile), by a move from a temporary name, linked
+// just before, once what holds the name is known to be a file that may be
+// replaced.  A link refused for another reason leaves nothing under the
+// name, and the move is tried as well.
+bool NameUnnamedFile(ZipReplacement* replacement) {
+  const ZipTargetPlace* place = replacement->place;
+  if (!replacement->targetExists) {
+    if (FolderLinkFile(place->folder, replacement->handle, place->leaf, place->kind)) {
+      return true;
+    }
+    if (!MayReplace(*place)) {
+      return false;
+    }
+  }
+  return TakeTemporaryName(replacement, true) && MoveOverTarget(replacement);
+}
+
 }  // namespace
 
 bool MakeTemporaryName(char* name, size_t size) {
@@ -55,18 +74,26 @@ bool MakeTemporaryName(char* name, size_t size) {
   return true;
 }
 
-bool BeginReplacement(const ZipTargetPlace* place, DWORD attributes, bool exists,
+bool BeginReplacement(const ZipTargetPlace* place, DWORD attributes, bool checkLate,
                       ZipReplacement* replacement) {
   replacement->place = place;
   replacement->attributes = attributes;
   replacement->temporary[0] = '\0';
   replacement->atTarget = false;
-  replacement->targetExists = exists;
+  replacement->targetExists = false;
+  replacement->handle = INVALID_HANDLE_VALUE;
+  if (!checkLate && !MayReplace(*place, &replacement->targetExists)) {
+    return false;
+  }
   replacement->handle = FolderCreateUnnamedFile(place->folder, attributes);
   if (replacement->handle != INVALID_HANDLE_VALUE) {
     return true;
   }
-  if (!exists && kFolderCreatedFilesVanish) {
+  // A named file: where it is made depends on what is there now.
+  if (checkLate && !MayReplace(*place, &replacement->targetExists)) {
+    return false;
+  }
+  if (!replacement->targetExists && kFolderCreatedFilesVanish) {
     // Nothing under the target's name: the file is made there, and the
     // system removes it unless it is kept.
     replacement->handle = FolderCreateFile(place->folder, place->leaf, attributes, place->kind);
@@ -80,16 +107,11 @@ bool BeginReplacement(const ZipTargetPlace* place, DWORD attributes, bool exists
 
 bool CommitReplacement(ZipReplacement* replacement, const FILETIME* creation,
                        const FILETIME* access, const FILETIME* write) {
-  const ZipTargetPlace* place = replacement->place;
   const bool unnamed = !replacement->atTarget && replacement->temporary[0] == '\0';
   bool kept = FolderKeepFile(replacement->handle, replacement->attributes, creation, access,
                              write) != FALSE;
-  if (kept && unnamed &&
-      (replacement->targetExists ||
-       !FolderLinkFile(place->folder, replacement->handle, place->leaf, place->kind))) {
-    // An existing target (or one that took the name meanwhile) is replaced
-    // by a move from a temporary name, linked just before.
-    kept = TakeTemporaryName(replacement, true) && MoveOverTarget(replacement);
+  if (kept && unnamed) {
+    kept = NameUnnamedFile(replacement);
   } else if (kept && !unnamed && !replacement->atTarget) {
     kept = MoveOverTarget(replacement);
   }

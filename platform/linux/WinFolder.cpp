@@ -86,8 +86,9 @@ HANDLE AdmitFile(int fd, DWORD access, DWORD share) {
   return LinuxHandleOf(fd);
 }
 
-// A file this layer has just made: a regular file opened without
-// O_NONBLOCK, so only the share table needs to know it.
+// A file this layer has just made under a name: a regular file opened
+// without O_NONBLOCK, so only the share table needs to know it, and at
+// once, since the name may be opened by another thread from now on.
 HANDLE AdmitNewFile(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0 || !ShareTableAdd(fd, info.st_dev, info.st_ino, GENERIC_WRITE, 0)) {
@@ -208,7 +209,17 @@ HANDLE FolderCreateUnnamedFile(HFOLDER folder, DWORD attributes) {
   // system has none.
   const int fd = Interrupted(
       [&] { return openat(parent, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, ModeOf(attributes)); });
-  return fd < 0 ? INVALID_HANDLE_VALUE : AdmitNewFile(fd);
+  if (fd < 0) {
+    return INVALID_HANDLE_VALUE;
+  }
+  // Nothing else can open a file without a name: the share table reads
+  // who it is only if something is compared with it, which spares the
+  // fstat of nearly every new file.
+  if (!ShareTableAddUnnamed(fd, GENERIC_WRITE, 0)) {
+    close(fd);
+    return INVALID_HANDLE_VALUE;
+  }
+  return LinuxHandleOf(fd);
 }
 
 BOOL FolderLinkFile(HFOLDER folder, HANDLE file, const char* name, FolderNameKind /*kind*/) {

@@ -5,6 +5,7 @@
 #include "platform/linux/WinFile.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -12,6 +13,7 @@ const int kSlots = 4096;
 
 struct ShareSlot {
   bool used;
+  bool known;  // device and inode read; a new unnamed file's are read when first compared
   dev_t device;
   ino_t inode;
   DWORD access;
@@ -32,8 +34,22 @@ class CTableLock {
   CTableLock& operator=(const CTableLock&) = delete;
 };
 
-bool SameFile(const ShareSlot& slot, dev_t device, ino_t inode) {
-  return slot.used && slot.device == device && slot.inode == inode;
+// Reads the identity of an unnamed file's slot the first time another
+// open, rename or delete is compared with it (under the lock).  The slot's
+// index is its descriptor, which stays open while the slot is used; one
+// that cannot be read matches nothing.
+void Know(ShareSlot* slot) {
+  struct stat info;
+  if (slot->used && !slot->known && fstat(static_cast<int>(slot - g_slots), &info) == 0) {
+    slot->device = info.st_dev;
+    slot->inode = info.st_ino;
+    slot->known = true;
+  }
+}
+
+bool SameFile(ShareSlot* slot, dev_t device, ino_t inode) {
+  Know(slot);
+  return slot->used && slot->known && slot->device == device && slot->inode == inode;
 }
 
 // Windows' rule, both ways: what one open asks for, every other must share.
@@ -53,7 +69,7 @@ bool Compatible(const ShareSlot& held, DWORD access, DWORD share) {
 bool HasSlot(int fd) { return fd >= 0 && fd < kSlots; }
 
 // The slots that may be in use (under the lock).
-const ShareSlot* UsedEnd() { return g_slots + g_end; }
+ShareSlot* UsedEnd() { return g_slots + g_end; }
 
 // Records slot `fd` as used or free, keeping g_end (under the lock).
 void Mark(int fd, const ShareSlot& slot) {
@@ -73,12 +89,21 @@ bool ShareTableAdd(int fd, dev_t device, ino_t inode, DWORD access, DWORD share)
     return false;
   }
   CTableLock lock;
-  for (const ShareSlot* slot = g_slots; slot != UsedEnd(); ++slot) {
-    if (SameFile(*slot, device, inode) && !Compatible(*slot, access, share)) {
+  for (ShareSlot* slot = g_slots; slot != UsedEnd(); ++slot) {
+    if (SameFile(slot, device, inode) && !Compatible(*slot, access, share)) {
       return false;
     }
   }
-  Mark(fd, ShareSlot{true, device, inode, access, share});
+  Mark(fd, ShareSlot{true, true, device, inode, access, share});
+  return true;
+}
+
+bool ShareTableAddUnnamed(int fd, DWORD access, DWORD share) {
+  if (!HasSlot(fd)) {
+    return false;
+  }
+  CTableLock lock;
+  Mark(fd, ShareSlot{true, false, 0, 0, access, share});
   return true;
 }
 
@@ -102,8 +127,8 @@ void ShareTableRemove(int fd) {
 
 bool ShareTableAllowsDelete(dev_t device, ino_t inode) {
   CTableLock lock;
-  for (const ShareSlot* slot = g_slots; slot != UsedEnd(); ++slot) {
-    if (SameFile(*slot, device, inode) && (slot->share & FILE_SHARE_DELETE) == 0) {
+  for (ShareSlot* slot = g_slots; slot != UsedEnd(); ++slot) {
+    if (SameFile(slot, device, inode) && (slot->share & FILE_SHARE_DELETE) == 0) {
       return false;
     }
   }
@@ -120,8 +145,8 @@ bool ShareTableHolds(int fd) {
 
 bool ShareTableIsOpen(dev_t device, ino_t inode) {
   CTableLock lock;
-  for (const ShareSlot* slot = g_slots; slot != UsedEnd(); ++slot) {
-    if (SameFile(*slot, device, inode)) {
+  for (ShareSlot* slot = g_slots; slot != UsedEnd(); ++slot) {
+    if (SameFile(slot, device, inode)) {
       return true;
     }
   }

@@ -14,6 +14,13 @@
 // share what this one asks for, or this one does not share what an earlier
 // one holds, or `fd` has no slot.
 bool ShareTableAdd(int fd, dev_t device, ino_t inode, DWORD access, DWORD share);
+// Records descriptor `fd` as an open of a file it has just made without a
+// name (O_TMPFILE): no other open can reach such a file, so none conflicts
+// with it, and its device and inode are read (fstat) only once another
+// open, rename or delete is compared with it, while it is still recorded.
+// Most such files are named and closed before that: they cost no call
+// here.  False when `fd` has no slot.
+bool ShareTableAddUnnamed(int fd, DWORD access, DWORD share);
 // Records `copy` as another descriptor of the open that `fd` is; nothing
 // when `fd` is not recorded.
 void ShareTableCopy(int fd, int copy);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #ifndef _WIN32
@@ -259,6 +260,68 @@ TEST_F(ExtractTargets, FileHeldOpenIsNotReplaced) {
   }
   EXPECT_EQ(ToFile(0, "held.txt"), ZipSuccess) << "no longer held";
   EXPECT_EQ(Content(Base("held.txt")), kGood);
+}
+
+// A small member's target is looked at only when the link under its name
+// finds it taken (natively), a large one's before it is inflated: both come
+// to the same end for whatever is under the name, and leave nothing else.
+TEST_F(ExtractTargets, SmallAndLargeMembersJudgeATargetAlike) {
+  const std::string small(1000, 's');
+  const std::string large(300 * 1024, 'l');
+  CZipWriter writer;
+  writer.AddFile("small.txt", small, 8);
+  writer.AddFile("large.txt", large, 8);
+  m_dir.Track("outside/victim.txt");
+  m_dir.Track("base/target");
+  Write(Outside("victim.txt"), "precious");
+  const std::string target = Base("target");
+  HANDLE holder = INVALID_HANDLE_VALUE;
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    ZipStatus status;
+  } kCases[] = {
+      {"nothing", [] {}, ZipSuccess},
+      {"a plain file", [&] { Write(target, "old"); }, ZipSuccess},
+      {"a folder", [&] { ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr)); },
+       ZipFileNotOpened},
+      {"a file held open",
+       [&] {
+         Write(target, "held");
+         holder = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+         ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+       },
+       ZipFileNotOpened},
+#ifndef _WIN32
+      {"a link to a file outside",
+       [&] { ASSERT_EQ(symlink(Outside("victim.txt").c_str(), target.c_str()), 0); },
+       ZipFileNotOpened},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(target.c_str(), 0666), 0); }, ZipFileNotOpened},
+#endif
+  };
+  Open(writer.Build());
+  for (const auto& c : kCases) {
+    for (const int32_t member : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", member " << member);
+      c.plant();
+      EXPECT_EQ(ToFile(member, "target"), c.status);
+      if (holder != INVALID_HANDLE_VALUE) {
+        CloseHandle(holder);
+        holder = INVALID_HANDLE_VALUE;
+      }
+      if (c.status == ZipSuccess) {
+        EXPECT_EQ(Content(target), member == 0 ? small : large);
+      } else {
+        EXPECT_NE(Content(target), member == 0 ? small : large);
+      }
+      EXPECT_EQ(ListDirectory(Base("")), std::vector<std::string>{"target"});
+      EXPECT_EQ(Content(Outside("victim.txt")), "precious");
+      SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+      RemoveDirectoryA(target.c_str());
+      DeleteFileA(target.c_str());
+    }
+  }
 }
 
 #ifndef _WIN32

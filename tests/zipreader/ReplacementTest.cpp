@@ -18,6 +18,7 @@
 
 #ifndef _WIN32
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -360,6 +361,164 @@ TEST_F(Replacement, UnnamedFileNeverTakesATakenName) {
   EXPECT_EQ(FolderCreateUnnamedFile(folder, 0), INVALID_HANDLE_VALUE);
   FolderClose(folder);
   SetFileAttributesA(Base("named.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#endif
+
+#ifndef _WIN32
+// What is under a name, not following a link.
+std::string Describe(const std::string& full) {
+  struct stat info;
+  if (lstat(full.c_str(), &info) != 0) {
+    return "<none>";
+  }
+  if (S_ISLNK(info.st_mode)) {
+    char target[256] = {};
+    const ssize_t length = readlink(full.c_str(), target, sizeof(target) - 1);
+    return "link to " + std::string(target, length < 0 ? 0 : static_cast<size_t>(length));
+  }
+  if (S_ISDIR(info.st_mode)) {
+    return "folder";
+  }
+  return S_ISFIFO(info.st_mode) ? "FIFO" : Content(full);
+}
+
+// What takes a new target's name while its unnamed file is written: a
+// plain file is replaced, by one rename; a folder, a link, a FIFO or a
+// file held open without sharing is left as it was and the file refused.
+// Either way nothing is left behind: with the target looked at before the
+// write (when nothing was there yet) or only when the link finds the name
+// taken, and by both ways of linking.
+TEST_F(Replacement, NameTakenBeforeTheLinkIsReplacedOnlyWhereItMay) {
+  m_dir.Track("outside.txt");
+  m_dir.Track("top/base/target.txt");
+  const std::string outside = m_dir.Path() + "outside.txt";
+  const std::string target = Base("target.txt");
+  Write(outside, "outside");
+  HANDLE holder = INVALID_HANDLE_VALUE;
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    bool replaced;
+  } kCases[] = {
+      {"nothing", [] {}, true},
+      {"a plain file", [&] { Write(target, "planted"); }, true},
+      {"a folder", [&] { ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr)); }, false},
+      {"a link to a file outside", [&] { ASSERT_EQ(symlink(outside.c_str(), target.c_str()), 0); },
+       false},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(target.c_str(), 0666), 0); }, false},
+      {"a file held open",
+       [&] {
+         Write(target, "held");
+         holder = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+         ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+       },
+       false},
+  };
+  const HFOLDER folder = FolderOpen(Base("").c_str());
+  ASSERT_NE(folder, nullptr);
+  const ZipTargetPlace place = {folder, "target.txt", FolderNameAnsi, false};
+  for (const bool checkLate : {true, false}) {
+    for (const bool byProc : {false, true}) {
+      FolderSetLinkByDescriptorRefused(byProc);
+      for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.what << (checkLate ? ", checked late" : ", checked first")
+                     << (byProc ? ", linked through /proc" : ""));
+        ZipReplacement replacement;
+        ASSERT_TRUE(BeginReplacement(&place, 0, checkLate, &replacement));
+        if (replacement.temporary[0] != '\0') {
+          DiscardReplacement(&replacement);
+          GTEST_SKIP() << "the file system here has no unnamed files";
+        }
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(replacement.handle, "new", 3, &written, nullptr));
+        c.plant();
+        const std::string planted = Describe(target);
+        RenameWatch watch;
+        FolderSetRenameFault(&RenameWatch::Fault, &watch);
+        EXPECT_EQ(CommitReplacement(&replacement, nullptr, nullptr, nullptr), c.replaced);
+        FolderSetRenameFault(nullptr, nullptr);
+        if (holder != INVALID_HANDLE_VALUE) {
+          CloseHandle(holder);
+          holder = INVALID_HANDLE_VALUE;
+        }
+        EXPECT_EQ(Describe(target), c.replaced ? "new" : planted);
+        EXPECT_EQ(watch.renames, c.replaced && planted != "<none>" ? 1 : 0);
+        EXPECT_EQ(Content(outside), "outside");
+        EXPECT_EQ(ListDirectory(Base("")), std::vector<std::string>{"target.txt"});
+        rmdir(target.c_str());
+        unlink(target.c_str());
+      }
+    }
+  }
+  FolderClose(folder);
+}
+
+// A file made without a name is held without sharing like any other made
+// here: once named, while its handle or a copy of it is open (another such
+// file open beside it), its name is neither opened, replaced nor deleted;
+// once closed, nothing stands in the way.
+TEST_F(Replacement, UnnamedFileIsHeldOnceNamed) {
+  const std::vector<std::string> kNames = {"first.txt", "second.txt"};
+  m_dir.Track("top/base/first.txt");
+  m_dir.Track("top/base/second.txt");
+  m_dir.Track("top/base/other.txt");
+  const HFOLDER folder = FolderOpen(Base("").c_str());
+  ASSERT_NE(folder, nullptr);
+  HANDLE files[2] = {FolderCreateUnnamedFile(folder, 0), FolderCreateUnnamedFile(folder, 0)};
+  if (files[0] == INVALID_HANDLE_VALUE || files[1] == INVALID_HANDLE_VALUE) {
+    CloseHandle(files[0]);
+    CloseHandle(files[1]);
+    FolderClose(folder);
+    GTEST_SKIP() << "the file system here has no unnamed files";
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(FolderLinkFile(folder, files[i], kNames[i].c_str(), FolderNameAnsi));
+  }
+  const struct {
+    const char* what;
+    std::function<bool(const std::string&)> admitted;  // leaves the name as it was
+  } kReaches[] = {
+      {"open for reading, sharing all",
+       [&](const std::string& name) {
+         const HANDLE file = CreateFileA(Base(name).c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+         return file != INVALID_HANDLE_VALUE && CloseHandle(file);
+       }},
+      {"open in the folder for writing",
+       [&](const std::string& name) {
+         const HANDLE file = FolderOpenFile(folder, name.c_str(), GENERIC_WRITE, 0, FolderNameAnsi);
+         return file != INVALID_HANDLE_VALUE && CloseHandle(file);
+       }},
+      {"replaced by a move",
+       [&](const std::string& name) {
+         Write(Base("other.txt"), "other");
+         const bool moved = MoveFileExA(Base("other.txt").c_str(), Base(name).c_str(),
+                                        MOVEFILE_REPLACE_EXISTING) != FALSE;
+         DeleteFileA(Base("other.txt").c_str());
+         return moved;
+       }},
+      {"deleted",
+       [&](const std::string& name) { return DeleteFileA(Base(name).c_str()) != FALSE; }},
+  };
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), files[0], GetCurrentProcess(), &copy, 0, FALSE,
+                              DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE));
+  files[0] = copy;
+  for (const auto& reach : kReaches) {
+    for (const std::string& name : kNames) {
+      EXPECT_FALSE(reach.admitted(name)) << reach.what << " " << name;
+    }
+  }
+  CloseHandle(files[0]);
+  CloseHandle(files[1]);
+  for (const auto& reach : kReaches) {
+    EXPECT_TRUE(reach.admitted(kNames[0])) << reach.what << " once closed";
+    Write(Base(kNames[0]), "again");
+  }
+  FolderClose(folder);
 }
 #endif
 
