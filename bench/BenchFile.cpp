@@ -171,7 +171,8 @@ void RegisterFile(std::vector<Ratio>& ratios) {
     const std::string zlib = std::string("limit/inflate/") + CorpusName(corpus);
     ratios.push_back({label + "bare libdeflate, then one write / ours", base + "libdeflate",
                       base + "ours", 0.90, false});
-    ratios.push_back({label + "bare libdeflate (in memory) / ours", limit, base + "ours", 0, false});
+    ratios.push_back(
+        {label + "bare libdeflate (in memory) / ours", limit, base + "ours", 0, false});
     // Twice the zlib copy only where libdeflate itself leads zlib by enough.
     ratios.push_back({label + "16 KiB pieces (the copy before) / ours", base + "pieces-16k",
                       base + "ours", 2.0, false, 1.0, "", zlib, limit, kLeadForTwiceZlib});

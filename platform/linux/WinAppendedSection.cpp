@@ -30,7 +30,7 @@ bool ReadAt(int fd, void* to, size_t count, off_t at) {
 }
 
 // The header of the section `name`, from the program's section headers.
-bool FindSection(int fd, const char* name, ElfW(Shdr)* found) {
+bool FindSection(int fd, const char* name, ElfW(Shdr) * found) {
   ElfW(Ehdr) header;
   if (!ReadAt(fd, &header, sizeof header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
       header.e_shentsize != sizeof(ElfW(Shdr)) || header.e_shstrndx >= header.e_shnum)
@@ -43,7 +43,7 @@ bool FindSection(int fd, const char* name, ElfW(Shdr)* found) {
   std::string names(table.sh_size, '\0');
   if (!ReadAt(fd, &names[0], names.size(), off_t(table.sh_offset))) return false;
   names.back() = '\0';
-  for (const ElfW(Shdr)& section : sections) {
+  for (const ElfW(Shdr) & section : sections) {
     if (section.sh_name < names.size() && std::strcmp(names.c_str() + section.sh_name, name) == 0) {
       *found = section;
       return true;

@@ -77,15 +77,15 @@ bool CopyInto(int in, uint64_t size, int out, uint64_t at) {
     const ssize_t moved = copy_file_range(in, &from, out, &to, size_t(size - uint64_t(from)), 0);
     if (moved > 0) continue;
     if (moved < 0 && errno == EINTR) continue;
-    if (moved == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
-        errno == EOPNOTSUPP)
+    if (moved == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)
       break;
     return false;
   }
   std::string piece(kCopyPiece, '\0');
   while (uint64_t(from) < size) {
     const size_t count = size_t(std::min<uint64_t>(kCopyPiece, size - uint64_t(from)));
-    if (!ReadAt(in, &piece[0], count, uint64_t(from)) || !WriteAt(out, piece.data(), count, uint64_t(to)))
+    if (!ReadAt(in, &piece[0], count, uint64_t(from)) ||
+        !WriteAt(out, piece.data(), count, uint64_t(to)))
       return false;
     from += loff_t(count);
     to += loff_t(count);
@@ -101,7 +101,8 @@ bool WriteSection(int out, const std::string& program, uint64_t at,
   std::memcpy(header.magic, kAppendedMagic, sizeof header.magic);
   header.count = uint32_t(files.size());
   std::vector<AppendedEntry> entries(files.size());
-  uint64_t next = AlignUp(sizeof header + entries.size() * sizeof(AppendedEntry), kAppendedBytesAlign);
+  uint64_t next =
+      AlignUp(sizeof header + entries.size() * sizeof(AppendedEntry), kAppendedBytesAlign);
   for (size_t i = 0; i < files.size(); ++i) {
     Fd in(open(files[i].c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status;
@@ -110,8 +111,9 @@ bool WriteSection(int out, const std::string& program, uint64_t at,
       return false;
     }
     if (!S_ISREG(status.st_mode) || uint64_t(status.st_size) > kMaxResource) {
-      error = PackShownName(files[i]) + (S_ISREG(status.st_mode) ? ": over 4 GiB, more than a resource holds"
-                                                                 : ": not a file");
+      error =
+          PackShownName(files[i]) +
+          (S_ISREG(status.st_mode) ? ": over 4 GiB, more than a resource holds" : ": not a file");
       return false;
     }
     entries[i] = {next, uint64_t(status.st_size)};
@@ -158,7 +160,8 @@ class CElfAppender {
 
   bool Holds(const std::string& name) const {
     for (const Shdr& section : m_sections)
-      if (section.sh_name < m_names.size() && name == m_names.c_str() + section.sh_name) return true;
+      if (section.sh_name < m_names.size() && name == m_names.c_str() + section.sh_name)
+        return true;
     return false;
   }
 
@@ -242,8 +245,10 @@ bool ElfAppendResources(const std::string& program, const std::string& name,
     error = PackShownName(program) + ": not a little-endian ELF program";
     return false;
   }
-  if (ident[EI_CLASS] == ELFCLASS64) return Append<Elf64_Ehdr, Elf64_Shdr>(fd.fd, program, name, files, error);
-  if (ident[EI_CLASS] == ELFCLASS32) return Append<Elf32_Ehdr, Elf32_Shdr>(fd.fd, program, name, files, error);
+  if (ident[EI_CLASS] == ELFCLASS64)
+    return Append<Elf64_Ehdr, Elf64_Shdr>(fd.fd, program, name, files, error);
+  if (ident[EI_CLASS] == ELFCLASS32)
+    return Append<Elf32_Ehdr, Elf32_Shdr>(fd.fd, program, name, files, error);
   error = PackShownName(program) + ": not a 32-bit or 64-bit ELF program";
   return false;
 }

@@ -27,9 +27,9 @@ int PackAppendResourcesCommand(const PackArgs& args) {
   const std::string& program = positional[0];
   const std::string& section = positional[1];
   if (section.compare(0, sizeof kAppendedSectionPrefix - 1, kAppendedSectionPrefix) != 0)
-    return PackFail(std::string("append-resources: the section's name starts with ") +
-                        kAppendedSectionPrefix,
-                    2);
+    return PackFail(
+        std::string("append-resources: the section's name starts with ") + kAppendedSectionPrefix,
+        2);
   const std::vector<std::string> files(positional.begin() + 2, positional.end());
   if (ElfAppendResources(program, section, files, error)) return 0;
   // A build removes a program it could not complete, so that the next

@@ -16,9 +16,10 @@ struct PackCommand {
 };
 
 const PackCommand kCommands[] = {
-    {"create", PackCreateCommand}, {"encrypt", PackEncryptCommand}, {"decrypt", PackDecryptCommand},
-    {"list", PackListCommand},     {"extract", PackExtractCommand}, {"seal", PackSealCommand},
-    {"unseal", PackUnsealCommand}, {"append-resources", PackAppendResourcesCommand},
+    {"create", PackCreateCommand},   {"encrypt", PackEncryptCommand},
+    {"decrypt", PackDecryptCommand}, {"list", PackListCommand},
+    {"extract", PackExtractCommand}, {"seal", PackSealCommand},
+    {"unseal", PackUnsealCommand},   {"append-resources", PackAppendResourcesCommand},
 };
 
 bool AsksForHelp(const PackArgs& args) {

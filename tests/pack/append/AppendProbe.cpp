@@ -18,7 +18,8 @@ int Holds(const char* name, const char* path) {
   if (found == nullptr) return 0;
   const char* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
   std::ifstream file(path, std::ios::binary);
-  const std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string expected((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
   const DWORD size = SizeofResource(nullptr, found);
   return bytes != nullptr && expected == std::string(bytes, size) ? 1 : -1;
 }
