@@ -12,6 +12,8 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -331,14 +333,26 @@ TEST_F(ExtractTargets, SpecialFilesAreRefusedWithoutBlocking) {
   m_dir.Track("base/fifo");
   ASSERT_EQ(mkfifo(Base("fifo").c_str(), 0666), 0);
   EXPECT_EQ(ZipOpenArchive(Base("fifo").c_str(), 0, ZipIoFileName), nullptr);
+  // A character device: one of our own where this process may make one
+  // (as root, which a fault could otherwise let replace the system's
+  // /dev/null), else the system's, which no other user may replace.
+  std::string device = "/dev/null";
+  std::vector<std::string> left = {"fifo"};
+  if (geteuid() == 0 && mknod(Base("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    m_dir.Track("base/null");
+    device = Base("null");
+    left.push_back("null");
+  }
   Open(LinkArchive());
-  for (const std::string& target : {std::string("fifo"), Base("fifo"), std::string("/dev/null")}) {
+  for (const std::string& target : {std::string("fifo"), Base("fifo"), device}) {
     EXPECT_EQ(ToFile(0, target), ZipFileNotOpened) << target;
   }
   struct stat info;
   ASSERT_EQ(lstat(Base("fifo").c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it was";
-  EXPECT_EQ(ListDirectory(Base("")), std::vector<std::string>{"fifo"});
+  ASSERT_EQ(lstat(device.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode)) << device << " left as it was";
+  EXPECT_EQ(ListDirectory(Base("")), left);
 }
 #endif
 
