@@ -184,6 +184,42 @@ TEST_F(PackPieces, TheFirstPieceDecidesWhetherAMemberIsStored) {
   }
 }
 
+// A file over a piece but within the bound of a whole file is one piece:
+// deflated whole, by libdeflate, to the very bytes of the deflater's whole
+// call, its sizes in the local header; stored when its first piece looks
+// like noise, whatever follows, as a file in pieces is.
+TEST_F(PackPieces, FilesUpToTheWholeBoundAreDeflatedWhole) {
+  Add("text.txt", Content(20, 3 * kPiece + 11, false));
+  Add("noise-then-text.bin", Content(21, kPiece, true) + Content(22, 2 * kPiece, false));
+  Add("past.txt", Content(23, 4 * kPiece + 1, false));
+  PackCreateOptions options = Options(3);
+  options.wholeBytes = 4 * kPiece;
+  const ZipBytes archive = Pack(options);
+  const auto headers = CentralHeaders(archive);
+  const auto members = ReadBack(archive);
+  const std::string& text = m_contents["text.txt"];
+  CPackDeflater deflater(kPackDefaultLevel);
+  ZipBytes whole;
+  size_t length = 0;
+  ASSERT_TRUE(deflater.Whole(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                             whole, length));
+  const Header& header = headers.at("text.txt");
+  EXPECT_EQ(8, header.method);
+  EXPECT_EQ(0, header.flags & 8);
+  ASSERT_EQ(length, members.at("text.txt").compressedSize);
+  const size_t data = header.localOffset + 30 + U16(archive, header.localOffset + 26) +
+                      U16(archive, header.localOffset + 28);
+  EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length),
+                         archive.begin() + static_cast<ptrdiff_t>(data)));
+  EXPECT_EQ(0, headers.at("noise-then-text.bin").method);
+  // Past the bound, pieces again: the same bytes as with pieces alone.
+  EXPECT_EQ(8, headers.at("past.txt").method);
+  PackCreateOptions pieces = Options(3);
+  const auto pieceMembers = ReadBack(Pack(pieces));
+  EXPECT_EQ(pieceMembers.at("past.txt").compressedSize, members.at("past.txt").compressedSize);
+  EXPECT_NE(pieceMembers.at("text.txt").compressedSize, members.at("text.txt").compressedSize);
+}
+
 TEST(PackWorthDeflating, NeedsLessThan97PercentOfTheStoredSize) {
   const struct {
     size_t deflated, stored;

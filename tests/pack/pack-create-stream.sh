@@ -1,6 +1,7 @@
 #!/bin/sh
 # pandrel-pack create over files larger than a piece: a text deflated in
-# pieces into one stream, noise stored by its first piece, the same bytes
+# pieces into one stream, noise stored by its first piece, a text between
+# a piece and the bound of a whole file deflated whole, the same bytes
 # with one worker and four, and the archive written to standard output
 # through a pipe (data descriptors); each archive read by our own list and
 # extract, Python's zipfile and Info-ZIP's unzip when they are installed.
@@ -14,9 +15,11 @@ failures=0
 . "$(dirname "$0")/expect.sh"
 
 make_site
-# About 2.7 MB of text, 3 MiB of noise: three pieces each and more.
-seq 1 400000 >site/big.txt
-head -c 3145728 /dev/urandom >site/noise.bin
+# About 5.9 MB of text, 5 MiB of noise: five pieces each and more, past
+# the 4 MiB of a whole file; 1.9 MB of text deflated whole.
+seq 1 800000 >site/big.txt
+head -c 5242880 /dev/urandom >site/noise.bin
+seq 1 280000 >site/mid.txt
 
 expect_status 0 "$pack" create one.zip --jobs 1 --base site site
 expect_status 0 "$pack" create four.zip --jobs 4 --base site site
@@ -33,7 +36,7 @@ expect_error "site/missing: No such file or directory" "$pack" create - --base s
 for archive in four.zip piped.zip; do
   rm -rf "out-$archive"
   expect_status 0 "$pack" extract "$archive" "out-$archive"
-  for file in big.txt noise.bin index.txt docs/guide.txt; do
+  for file in big.txt noise.bin mid.txt index.txt docs/guide.txt; do
     cmp -s "site/$file" "out-$archive/$file" || fail "$archive: extract gave another $file"
   done
 done
@@ -42,7 +45,8 @@ if command -v python3 >/dev/null 2>&1; then
   for archive in four.zip piped.zip; do
     python3 -m zipfile -t "$archive" >/dev/null 2>&1 || fail "python3 -m zipfile -t $archive"
   done
-  # Methods: the text deflated, the noise stored; piped, sizes after the data.
+  # Methods: the texts deflated, the noise stored; piped, sizes after the
+  # data of a file in pieces, never of a file made whole.
   python3 - four.zip piped.zip <<'PYTHON' || fail "zipfile sees other methods or flags"
 import sys, zipfile
 for path, descriptors in zip(sys.argv[1:], (False, True)):
@@ -52,7 +56,9 @@ for path, descriptors in zip(sys.argv[1:], (False, True)):
     assert info["noise.bin"].compress_size == info["noise.bin"].file_size, path
     for name in ("big.txt", "noise.bin"):
         assert bool(info[name].flag_bits & 8) == descriptors, (path, name)
-    assert not info["index.txt"].flag_bits & 8, path
+    assert info["mid.txt"].compress_type == zipfile.ZIP_DEFLATED, path
+    for name in ("index.txt", "mid.txt"):
+        assert not info[name].flag_bits & 8, (path, name)
 PYTHON
 else
   echo "python3 not installed: zipfile checks skipped"

@@ -181,6 +181,10 @@ bool PackCreateArchive(const PackCreateOptions& options, const std::string& out,
   }
   if (options.pieceBytes != 0) {
     settings.pieceBytes = options.pieceBytes;
+    settings.wholeBytes = options.pieceBytes;
+  }
+  if (options.wholeBytes != 0) {
+    settings.wholeBytes = options.wholeBytes;
   }
   CPackStream stream;
   const bool open = out == "-" ? stream.OpenStandardOutput(error) : stream.Open(out, error);

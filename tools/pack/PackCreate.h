@@ -20,6 +20,8 @@ struct PackCreateOptions {
   unsigned jobs = 0;                // workers; 0: one per processor
   uint64_t windowBytes = 0;         // bytes of pieces in flight; 0: the default
   size_t pieceBytes = 0;            // bytes of a piece; 0: the default
+  size_t wholeBytes =
+      0;  // the largest file of one piece; 0: the default (pieceBytes when that is given)
   // Globs of the members left out, and of the only files taken when any
   // is given (PackSelect.h).
   std::vector<std::string> excludes;

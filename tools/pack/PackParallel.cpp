@@ -49,13 +49,15 @@ struct PackPiece {
   size_t rawAt = 0;
 };
 
-std::vector<PackUnit> Plan(const std::vector<PackMemberJob>& jobs, size_t pieceBytes) {
+std::vector<PackUnit> Plan(const std::vector<PackMemberJob>& jobs, size_t pieceBytes,
+                           size_t wholeBytes) {
   std::vector<PackUnit> units;
+  const size_t whole = std::max(pieceBytes, wholeBytes);
   for (size_t m = 0; m < jobs.size(); ++m) {
     const uint64_t size = jobs[m].directory ? 0 : jobs[m].size;
-    if (size <= pieceBytes || size >= kZip32Limit) {
+    if (size <= whole || size >= kZip32Limit) {
       // A file too large for the format is one piece that fails.
-      units.push_back({m, 0, static_cast<size_t>(size <= pieceBytes ? size : 0), true, true});
+      units.push_back({m, 0, static_cast<size_t>(size <= whole ? size : 0), true, true});
       continue;
     }
     for (uint64_t offset = 0; offset < size; offset += pieceBytes) {
@@ -78,7 +80,7 @@ class CPackPipeline {
   CPackPipeline(const std::vector<PackMemberJob>& jobs, const PackParallelSettings& settings)
       : m_jobs(jobs),
         m_settings(settings),
-        m_units(Plan(jobs, settings.pieceBytes)),
+        m_units(Plan(jobs, settings.pieceBytes, settings.wholeBytes)),
         m_made(m_units.size()),
         m_method(jobs.size(), settings.store ? 0 : kUndecided) {
     // Enough pieces ahead to keep every worker busy behind a slow one.
@@ -167,8 +169,12 @@ bool CPackPipeline::MakeWhole(const PackMemberJob& job, const PackUnit& unit, Pa
     return false;
   }
   piece.crc = static_cast<uint32_t>(libdeflate_crc32(0, shop.read.data(), unit.length));
+  // A file of more than a piece is judged by its first, as a file in
+  // pieces is: noise there has it stored without a search.
+  const bool noise = unit.length > m_settings.pieceBytes &&
+                     PackLooksLikeNoise(shop.read.data(), m_settings.pieceBytes);
   size_t deflated = 0;
-  if (!m_settings.store &&
+  if (!m_settings.store && !noise &&
       !shop.deflater.Whole(shop.read.data(), unit.length, piece.data, deflated)) {
     piece.error = job.path + ": out of memory for the compressor";
     return false;

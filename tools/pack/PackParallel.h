@@ -1,7 +1,8 @@
 // `create`'s members made by a pool of workers and written in order.
-// Files are cut into pieces of a fixed size; each worker takes the next
-// piece, reads it and makes its data (a file of one piece deflated whole, a
-// larger one deflated piece by piece into one stream, or stored), and the
+// Files up to a bound are one piece, deflated whole by libdeflate; larger
+// ones are cut into pieces of a fixed size, deflated piece by piece into
+// one stream.  Each worker takes the next piece, reads it and makes its
+// data (deflated, or stored), and the
 // archive takes the pieces in order, so its bytes do not depend on how many
 // workers there are or which finished first.  The pieces in flight (taken,
 // not yet written) are bounded in number and in bytes, so memory stays
@@ -23,8 +24,12 @@ struct PackMemberJob {
   uint64_t size = 0;
 };
 
-// Bytes of a piece by default.  A file no larger is deflated whole.
+// Bytes of a piece by default.
 const size_t kPackPieceBytes = 1u << 20;
+// The largest file deflated whole by default, as one piece: libdeflate
+// deflates it faster and smaller than zlib's pieces, and a worker holding
+// it and its deflated bytes stays within 8 MiB.
+const size_t kPackWholeBytes = 4u << 20;
 
 struct PackParallelSettings {
   unsigned jobs = 1;                    // workers
@@ -32,11 +37,14 @@ struct PackParallelSettings {
   bool store = false;                   // store every file
   uint64_t windowBytes = 32u << 20;     // bytes of the pieces in flight
   size_t pieceBytes = kPackPieceBytes;  // bytes of a piece; the archive's bytes depend on it
+  size_t wholeBytes = kPackWholeBytes;  // a file no larger is one piece (at least pieceBytes)
 };
 
 // Makes and writes every member of `jobs` to `out`, in their order.  A
 // member of more than one piece whose first piece does not deflate below
-// 97 % of its size is stored whole.  FALSE with `error` (the first failing
+// 97 % of its size is stored whole; so is a file of one piece that is
+// larger than a piece and whose first piece's bytes look like noise, and
+// one that deflating would not make smaller.  FALSE with `error` (the first failing
 // member's, in order) when a file cannot be read, has changed size since it
 // was listed, or the archive cannot be written.
 bool PackWriteMembers(const std::vector<PackMemberJob>& jobs, const PackParallelSettings& settings,

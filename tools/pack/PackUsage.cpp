@@ -18,13 +18,15 @@ CSealedEmbeddedFile opens a sealed one.
       (--deflate, the default: libdeflate's level 7; --best: its level 12,
       smaller and slower) or stored (--store); empty files, files that
       deflating would not make smaller, and files over 1 MiB whose first MiB
-      does not deflate below 97 % are stored.  Files are read and deflated
-      in pieces of 1 MiB (a file over 1 MiB by zlib, at its level 6 or with
-      --best 9, into one stream) by <n> workers side by side (--jobs, 1 to
-      256; default: one per processor this process may use), and written in
-      order as they are done, at most 32 MiB of pieces in memory at a time.
-      With "-" as <out.zip> the archive goes to standard output (a pipe or a
-      file, not a terminal), sizes after the data of files over 1 MiB.  Symbolic
+      looks like noise (or, over 4 MiB, does not deflate below 97 %) are
+      stored.  A file up to 4 MiB is deflated whole; a larger one is read
+      and deflated in pieces of 1 MiB (by zlib, at its level 6 or with
+      --best 9, into one stream).  <n> workers make them side by side
+      (--jobs, 1 to 256; default: one per processor this process may use),
+      and they are written in order as they are done, at most 32 MiB of
+      pieces in memory at a time.  With "-" as <out.zip> the archive goes
+      to standard output (a pipe or a file, not a terminal), sizes after the
+      data of files over 4 MiB.  Symbolic
       links are followed, to folders as to files.  Names are written as
       UTF-8, marked as such when they are not plain ASCII.  The same files
       give the same bytes, whatever the number of workers.  The archive
