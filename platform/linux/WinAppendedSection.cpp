@@ -4,6 +4,7 @@
 // pages are read when they are touched, as the loader's would be.
 #include "platform/linux/WinAppendedSection.h"
 
+#include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
@@ -52,10 +53,8 @@ bool FindSection(int fd, const char* name, ElfW(Shdr) * found) {
   return false;
 }
 
-}  // namespace
-
-bool LinuxMapAppendedSection(const char* name, const unsigned char** bytes, size_t* size) {
-  const int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+bool MapFrom(const char* path, const char* name, const unsigned char** bytes, size_t* size) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   ElfW(Shdr) section;
   void* mapped = MAP_FAILED;
@@ -76,4 +75,14 @@ bool LinuxMapAppendedSection(const char* name, const unsigned char** bytes, size
   *bytes = static_cast<const unsigned char*>(mapped) + skip;
   *size = section.sh_size;
   return true;
+}
+
+}  // namespace
+
+bool LinuxMapAppendedSection(const char* name, const void* inProgram, const unsigned char** bytes,
+                             size_t* size) {
+  if (MapFrom("/proc/self/exe", name, bytes, size)) return true;
+  Dl_info info;
+  return dladdr(inProgram, &info) != 0 && info.dli_fname != nullptr && info.dli_fname[0] != 0 &&
+         MapFrom(info.dli_fname, name, bytes, size);
 }

@@ -5,6 +5,10 @@
 #include <stddef.h>
 
 // The section `name` of the running program, mapped for the life of the
-// process: its address in `bytes` and its size in `size`.  FALSE when the
-// program has no such section or its file cannot be read.
-bool LinuxMapAppendedSection(const char* name, const unsigned char** bytes, size_t* size);
+// process: its address in `bytes` and its size in `size`.  The program's
+// file is the one the process was started from, or, when that lacks the
+// section (a program started by naming the dynamic loader), the file that
+// holds `inProgram`, an address in the program.  FALSE when neither has
+// such a section or can be read.
+bool LinuxMapAppendedSection(const char* name, const void* inProgram, const unsigned char** bytes,
+                             size_t* size);

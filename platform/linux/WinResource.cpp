@@ -86,7 +86,7 @@ LinuxResourceRegistration::LinuxResourceRegistration(LinuxResource* rows, int co
   if (rows == nullptr || count <= 0) return;
   const unsigned char* bytes = nullptr;
   size_t size = 0;
-  if (section != nullptr && LinuxMapAppendedSection(section, &bytes, &size))
+  if (section != nullptr && LinuxMapAppendedSection(section, rows, &bytes, &size))
     FillFromSection(rows, count, bytes, size);
   Registry().push_back({rows, count});
 }

@@ -3,10 +3,11 @@
 #
 # append-resources on a linked program as a build runs it, and as it must
 # fail: the probe (AppendProbe.cpp) finds nothing until its section is
-# appended, then both files byte for byte, also once stripped; appending a
-# second time, a missing file, a file that is not a program and a wrong
-# section's name are refused, and leave the program as it was (or removed,
-# with --remove-on-failure).
+# appended, then both files byte for byte, also once stripped and when
+# started through the dynamic loader; appending a second time, a missing
+# file, a file that is not a program and a wrong section's name are
+# refused, and leave the program as it was (or removed, with
+# --remove-on-failure).
 set -u
 pack=$1
 probe=$2
@@ -24,6 +25,12 @@ expect_status 3 ./program first.bin second.bin
 
 expect_status 0 "$pack" append-resources program "$section" first.bin second.bin
 expect_status 0 ./program first.bin second.bin
+# Started by naming the dynamic loader, the process's own file is the
+# loader's: the program's is found through the address of its table.
+loader=$(readelf -l program 2>/dev/null | sed -n 's/.*interpreter: \(.*\)]$/\1/p')
+if [ -n "$loader" ] && [ -x "$loader" ]; then
+  expect_status 0 "$loader" ./program first.bin second.bin
+fi
 if command -v strip >/dev/null; then
   cp program stripped && strip stripped
   expect_status 0 ./stripped first.bin second.bin
