@@ -14,9 +14,10 @@
 #   (`pandrel-pack append-resources`, after every link; the link depends on
 #   them) and mapped from its file at run time: neither the assembler nor
 #   the linker holds them.  Otherwise (a library, PANDREL_APPEND_RESOURCES
-#   set to OFF, no packer, or a target made in a directory that CMake has
-#   finished reading), the assembler copies each file into the object
-#   (.incbin; GCC or Clang).  Either way strip keeps the resources.
+#   set to OFF, no packer, a big-endian target, or a target made in a
+#   directory that CMake has finished reading), the assembler copies each
+#   file into the object (.incbin; GCC or Clang).  Either way strip keeps
+#   the resources.
 #   A file path is absolute, or relative to the script's folder (then to each
 #   of INCLUDE_DIRS).  A file that is found nowhere stops the configuration,
 #   unless DEPENDS names a file of that name (one the build makes).
@@ -258,7 +259,9 @@ function(_pandrel_append_section target table files out)
   get_target_property(type ${target} TYPE)
   _pandrel_packer_if_any(pack pack_depends)
   _pandrel_link_directory(${target} link_dir)
-  if(NOT type STREQUAL "EXECUTABLE" OR NOT files OR NOT pack OR NOT link_dir)
+  # The packer appends to little-endian ELF programs only.
+  if(NOT type STREQUAL "EXECUTABLE" OR NOT files OR NOT pack OR NOT link_dir OR
+     CMAKE_CXX_BYTE_ORDER STREQUAL "BIG_ENDIAN")
     return()
   endif()
   # Sections of different tables of one program differ: named after the
