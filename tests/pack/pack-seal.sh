@@ -45,9 +45,13 @@ expect_error "site.sealed: wrong pass phrase or altered" \
   "$pack" unseal site.sealed bad.zip --passphrase-file wrong.txt
 [ -e bad.zip ] && fail "a wrong pass phrase still wrote a file"
 
-# One byte changed in the cipher text.
+# One byte changed in the cipher text: flipped, since the salt and nonce
+# are fresh and any byte value may already stand there.
 cp site.sealed altered.sealed
-printf 'X' | dd of=altered.sealed bs=1 seek=60 conv=notrunc 2>/dev/null
+byte=$(od -An -tu1 -j60 -N1 altered.sealed | tr -d ' ')
+# shellcheck disable=SC2059
+printf "\\$(printf %03o $((byte ^ 1)))" | dd of=altered.sealed bs=1 seek=60 conv=notrunc 2>/dev/null
+cmp -s site.sealed altered.sealed && fail "the altered copy is the same as the sealed file"
 expect_error "altered.sealed: wrong pass phrase or altered" \
   "$pack" unseal altered.sealed bad.zip --passphrase-file right.txt
 head -c 47 site.sealed >short.sealed
