@@ -41,6 +41,16 @@ cp "$probe" other
 expect_status 0 "$pack" append-resources other "$section" second.bin
 expect_status 3 ./other first.bin second.bin
 
+# A 32-bit ELF file (an object, where no 32-bit C library is installed to
+# link a program): the section's header, its entry and the file, 32 +
+# 100,003 bytes, at a page's offset, with a readable file around them.
+if printf 'int f(void) { return 1; }\n' >small.c && cc -m32 -c small.c -o small32.o 2>/dev/null; then
+  expect_status 0 "$pack" append-resources small32.o "$section" second.bin
+  readelf -S -W small32.o >sections.txt 2>&1 || fail "readelf does not read the 32-bit file: $(cat sections.txt)"
+  grep -q "$section *PROGBITS *00000000 [0-9a-f]*000 0186c3 " sections.txt ||
+    fail "the 32-bit file's section is not as written: $(grep pandrel sections.txt)"
+fi
+
 # Refusals: each leaves the program's bytes unchanged.
 cp program before
 expect_error "already holds the section $section" \

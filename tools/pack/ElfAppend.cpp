@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -165,6 +166,14 @@ class CElfAppender {
     return false;
   }
 
+  // Whether a section of `size` bytes at `at`, with the tables after it,
+  // lies where this class of file can point (a 32-bit file: 4 GiB).
+  bool Fits(const std::string& name, uint64_t at, uint64_t size) const {
+    const uint64_t tables = AlignUp(at + size + m_names.size() + name.size() + 1, 8) +
+                            (m_sections.size() + 1) * sizeof(Shdr);
+    return tables <= uint64_t(std::numeric_limits<decltype(Shdr().sh_offset)>::max());
+  }
+
   // Writes the section at `at` of `size` bytes into the tables, after
   // `end`, and then the header that points at them.
   bool Commit(const std::string& name, uint64_t at, uint64_t size, uint64_t end) {
@@ -219,7 +228,10 @@ bool Append(int fd, const std::string& program, const std::string& name,
   const uint64_t at = AlignUp(length, kAppendedSectionAlign);
   uint64_t size = 0;
   bool done = WriteSection(fd, program, at, files, size, error);
-  if (done && !elf.Commit(name, at, size, at + size)) {
+  if (done && !elf.Fits(name, at, size)) {
+    error = PackShownName(program) + ": too large with its resources for a 32-bit program";
+    done = false;
+  } else if (done && !elf.Commit(name, at, size, at + size)) {
     error = PackSystemError(program);
     done = false;
   }
