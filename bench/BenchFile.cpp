@@ -89,26 +89,34 @@ bool SameFile(const std::string& path, const ZipBytes& expected) {
   return got == expected.size() && memcmp(bytes.data(), expected.data(), got) == 0;
 }
 
-void ExtractToFile(benchmark::State& state, FileFunction extract, Corpus corpus,
-                   const char* system) {
-  const ZipBytes& archive = OneMemberArchive(corpus, true);
-  const std::string path = OutputFolder() + "/" + CorpusName(corpus) + "-" + system;
-  ZipHandle* handle =
-      ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
-  if (handle == nullptr || !extract(handle, path) || !SameFile(path, CorpusBytes(corpus))) {
+// Checks one extraction into `path` against the corpus, then times it,
+// each run into a file made anew; `ready` false skips it as failed.
+template <class Extract>
+void TimeIntoFreshFile(benchmark::State& state, Corpus corpus, const std::string& path, bool ready,
+                       Extract extract) {
+  if (!ready || !extract() || !SameFile(path, CorpusBytes(corpus))) {
     state.SkipWithError("wrong bytes");
   } else {
     for (auto _ : state) {
       state.PauseTiming();
       remove(path.c_str());
       state.ResumeTiming();
-      benchmark::DoNotOptimize(extract(handle, path));
+      benchmark::DoNotOptimize(extract());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(CorpusBytes(corpus).size()));
   }
-  if (handle != nullptr) ZipCloseArchive(handle);
   remove(path.c_str());
+}
+
+void ExtractToFile(benchmark::State& state, FileFunction extract, Corpus corpus,
+                   const char* system) {
+  const ZipBytes& archive = OneMemberArchive(corpus, true);
+  const std::string path = OutputFolder() + "/" + CorpusName(corpus) + "-" + system;
+  ZipHandle* handle =
+      ZipOpenArchive(archive.data(), static_cast<DWORD>(archive.size()), ZipIoMemory);
+  TimeIntoFreshFile(state, corpus, path, handle != nullptr, [&] { return extract(handle, path); });
+  if (handle != nullptr) ZipCloseArchive(handle);
 }
 
 // The limit of extraction to a file: what no reader on libdeflate can beat.
@@ -131,20 +139,8 @@ void LibdeflateToFile(benchmark::State& state, Corpus corpus) {
     CloseHandle(file);
     return ok;
   };
-  if (decompressor == nullptr || !extract() || !SameFile(path, expected)) {
-    state.SkipWithError("wrong bytes");
-  } else {
-    for (auto _ : state) {
-      state.PauseTiming();
-      remove(path.c_str());
-      state.ResumeTiming();
-      benchmark::DoNotOptimize(extract());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(expected.size()));
-  }
+  TimeIntoFreshFile(state, corpus, path, decompressor != nullptr, extract);
   libdeflate_free_decompressor(decompressor);
-  remove(path.c_str());
 }
 
 struct System {

@@ -136,17 +136,14 @@ function(pandrel_embed_resources target script)
   get_filename_component(name ${script} NAME_WE)
   _pandrel_helper_name(${target} ${name} helper)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${helper}.cpp)
-  _pandrel_append_section(${target} ${out} "${files}" section)
+  _pandrel_append_after_link(${target} ${out} "${files}" section)
   _pandrel_write_resource_table(${script} "${files}" ${out} "${section}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
   target_sources(${target} PRIVATE ${out})
-  if(section)
-    _pandrel_append_after_link(${target} ${section} "${files}")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files} ${ER_DEPENDS})
-  endif()
-  # The object depends on the files either way: that is what makes the
-  # rules of files the build makes part of the target's build (and the
-  # table's object costs nothing to compile again).
+  # The table's object depends on the files either way: a changed file
+  # compiles it again (it costs nothing) and so links the program again,
+  # which appends them anew; and the rules of files the build makes are
+  # part of the target's build.
   set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES
     OBJECT_DEPENDS "${depends}")
   if(TARGET Pandrel::platform)
@@ -249,9 +246,10 @@ function(_pandrel_link_directory target out)
   endwhile()
 endfunction()
 
-# The section that <target>'s table (the source <table>) appends its files
-# in, in <out>; empty when the files go in through the assembler.
-function(_pandrel_append_section target table files out)
+# Has the build append <target>'s <files> to it after each link, when it
+# can, in a section named for its table (the source <table>), in <out>;
+# <out> is empty when the files go in through the assembler instead.
+function(_pandrel_append_after_link target table files out)
   set(${out} "" PARENT_SCOPE)
   if(DEFINED PANDREL_APPEND_RESOURCES AND NOT PANDREL_APPEND_RESOURCES)
     return()
@@ -268,24 +266,19 @@ function(_pandrel_append_section target table files out)
   # table's own path.
   string(MD5 tag "${table}")
   string(SUBSTRING ${tag} 0 16 tag)
-  set(${out} .pandrel.res.${tag} PARENT_SCOPE)
-endfunction()
-
-# Has the build append <files> to <target> in <section> after each link.
-function(_pandrel_append_after_link target section files)
-  _pandrel_packer(pack pack_depends)
+  set(section .pandrel.res.${tag})
   foreach(dep IN LISTS pack_depends)
     if(TARGET ${dep})
       add_dependencies(${target} ${dep})
     endif()
   endforeach()
-  _pandrel_link_directory(${target} link_dir)
   if(link_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
     _pandrel_append_command(${target} ${section} "${pack}" "${files}")
   else()
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${link_dir}]] CALL
       _pandrel_append_command [[${target}]] [[${section}]] [[${pack}]] [[${files}]])")
   endif()
+  set(${out} ${section} PARENT_SCOPE)
 endfunction()
 
 function(_pandrel_append_command target section pack files)

@@ -17,24 +17,6 @@ namespace {
 
 const time_t kModified = 1614834367;
 
-// Text made of a few words (deflates well) or noise (does not), from a
-// seed, so that every run writes the same tree.
-std::string Content(uint32_t seed, size_t size, bool noise) {
-  static const char* const kWords[] = {"alpha ", "beta ", "gamma\n", "delta ", "{ x = y; }\n"};
-  std::string text;
-  uint32_t state = seed * 2654435761u + 1;
-  while (text.size() < size) {
-    state = state * 1664525u + 1013904223u;
-    if (noise) {
-      text.push_back(static_cast<char>(state >> 24));
-    } else {
-      text += kWords[(state >> 16) % 5];
-    }
-  }
-  text.resize(size);
-  return text;
-}
-
 class PackParallel : public ::testing::Test {
  protected:
   // Sizes from empty to a few hundred KiB, text and noise, in folders.
@@ -42,7 +24,7 @@ class PackParallel : public ::testing::Test {
     for (uint32_t i = 0; i < 40; ++i) {
       const size_t size = i % 7 == 0 ? i : (i * i * 211) % 120000;
       const std::string name = "tree/" + std::to_string(i % 4) + "/file" + std::to_string(i);
-      m_contents[name.substr(5)] = Content(i, size, i % 5 == 3);
+      m_contents[name.substr(5)] = PackTestContent(i, size, i % 5 == 3);
       m_files.Write(name, m_contents[name.substr(5)], kModified + i);
     }
   }

@@ -28,25 +28,6 @@ namespace {
 const time_t kModified = 1614834367;
 const size_t kPiece = 64 << 10;
 
-// Words (deflates well, with matches across piece boundaries) or noise
-// (does not deflate), from a seed.
-std::string Content(uint32_t seed, size_t size, bool noise) {
-  static const char* const kWords[] = {"alpha ",       "beta ",    "gamma\n", "delta ",
-                                       "{ x = y; }\n", "epsilon ", "zeta\n"};
-  std::string text;
-  uint32_t state = seed * 2654435761u + 1;
-  while (text.size() < size) {
-    state = state * 1664525u + 1013904223u;
-    if (noise) {
-      text.push_back(static_cast<char>(state >> 24));
-    } else {
-      text += kWords[(state >> 16) % 7];
-    }
-  }
-  text.resize(size);
-  return text;
-}
-
 uint16_t U16(const ZipBytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 uint32_t U32(const ZipBytes& b, size_t at) { return U16(b, at) | uint32_t(U16(b, at + 2)) << 16; }
 
@@ -119,10 +100,10 @@ class PackPieces : public ::testing::Test {
 // than its pieces deflated apart would be; the pieces' ends and the window
 // change nothing in the bytes.
 TEST_F(PackPieces, ThreadsMakeOneStreamOfPiecesWithTheSameBytesWhateverTheWorkers) {
-  Add("big.txt", Content(1, 5 * kPiece + 1234, false));
-  Add("exact.txt", Content(2, 3 * kPiece, false));
-  Add("small.txt", Content(3, 1000, false));
-  Add("one-piece.txt", Content(4, kPiece, false));
+  Add("big.txt", PackTestContent(1, 5 * kPiece + 1234, false));
+  Add("exact.txt", PackTestContent(2, 3 * kPiece, false));
+  Add("small.txt", PackTestContent(3, 1000, false));
+  Add("one-piece.txt", PackTestContent(4, kPiece, false));
   const ZipBytes one = Pack(Options(1));
   const auto members = ReadBack(one);
   for (const auto& [jobs, window] :
@@ -154,10 +135,12 @@ TEST_F(PackPieces, TheFirstPieceDecidesWhetherAMemberIsStored) {
     std::string content;
     uint16_t method;
   } cases[] = {
-      {"noise.bin", Content(5, 4 * kPiece + 7, true), 0},
-      {"noise-then-text.bin", Content(6, kPiece, true) + Content(7, 3 * kPiece, false), 0},
-      {"text-then-noise.bin", Content(8, kPiece, false) + Content(9, 3 * kPiece, true), 8},
-      {"noise-one-piece.bin", Content(10, kPiece / 2, true), 0},
+      {"noise.bin", PackTestContent(5, 4 * kPiece + 7, true), 0},
+      {"noise-then-text.bin",
+       PackTestContent(6, kPiece, true) + PackTestContent(7, 3 * kPiece, false), 0},
+      {"text-then-noise.bin",
+       PackTestContent(8, kPiece, false) + PackTestContent(9, 3 * kPiece, true), 8},
+      {"noise-one-piece.bin", PackTestContent(10, kPiece / 2, true), 0},
   };
   for (const auto& c : cases) {
     Add(c.name, c.content);
@@ -189,9 +172,10 @@ TEST_F(PackPieces, TheFirstPieceDecidesWhetherAMemberIsStored) {
 // call, its sizes in the local header; stored when its first piece looks
 // like noise, whatever follows, as a file in pieces is.
 TEST_F(PackPieces, FilesUpToTheWholeBoundAreDeflatedWhole) {
-  Add("text.txt", Content(20, 3 * kPiece + 11, false));
-  Add("noise-then-text.bin", Content(21, kPiece, true) + Content(22, 2 * kPiece, false));
-  Add("past.txt", Content(23, 4 * kPiece + 1, false));
+  Add("text.txt", PackTestContent(20, 3 * kPiece + 11, false));
+  Add("noise-then-text.bin",
+      PackTestContent(21, kPiece, true) + PackTestContent(22, 2 * kPiece, false));
+  Add("past.txt", PackTestContent(23, 4 * kPiece + 1, false));
   PackCreateOptions options = Options(3);
   options.wholeBytes = 4 * kPiece;
   const ZipBytes archive = Pack(options);
@@ -235,7 +219,7 @@ TEST(PackWorthDeflating, NeedsLessThan97PercentOfTheStoredSize) {
 // stream that zlib inflates to the content, ending at its last piece; with
 // noise stored, the pieces of noise cost 5 bytes a block of 65,535.
 TEST(PackDeflater, PiecesJoinIntoOneStream) {
-  const std::string text = Content(11, 200000, false) + Content(12, 150000, true);
+  const std::string text = PackTestContent(11, 200000, false) + PackTestContent(12, 150000, true);
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const size_t piece = 70000;
   for (const bool noiseStored : {false, true}) {
@@ -270,7 +254,7 @@ TEST(PackDeflater, PiecesJoinIntoOneStream) {
 }
 
 TEST(PackLooksLikeNoise, OnlyBytesSpreadEvenly) {
-  const std::string noise = Content(16, 1 << 20, true);
+  const std::string noise = PackTestContent(16, 1 << 20, true);
   std::string halfNoise = noise;  // every other byte one value: 4.5 bits a byte
   for (size_t i = 0; i < halfNoise.size(); i += 2) {
     halfNoise[i] = 'a';
@@ -287,7 +271,7 @@ TEST(PackLooksLikeNoise, OnlyBytesSpreadEvenly) {
       {"noise", noise, true},
       {"noise, a short run", noise.substr(0, 70000), true},
       {"too short to tell", noise.substr(0, 65535), false},
-      {"text", Content(17, 1 << 20, false), false},
+      {"text", PackTestContent(17, 1 << 20, false), false},
       {"half noise", halfNoise, false},
       {"128 values", fewValues, false},
       {"zeros", std::string(1 << 20, '\0'), false},
@@ -355,9 +339,9 @@ class CStandardOutputTo {
 // after its data (bit 3); a member of one piece has them in its header as
 // in a file.  The data are the same bytes as in the file.
 TEST_F(PackPieces, WritesToStandardOutputWithDataDescriptors) {
-  Add("big.txt", Content(13, 3 * kPiece + 5, false));
-  Add("noise.bin", Content(14, 2 * kPiece, true));
-  Add("small.txt", Content(15, 500, false));
+  Add("big.txt", PackTestContent(13, 3 * kPiece + 5, false));
+  Add("noise.bin", PackTestContent(14, 2 * kPiece, true));
+  Add("small.txt", PackTestContent(15, 500, false));
   const ZipBytes inFile = Pack(Options(3));
   const std::string path = m_files.At("stdout.zip");
   std::string error;

@@ -57,3 +57,20 @@ std::string PackReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+std::string PackTestContent(uint32_t seed, size_t size, bool noise) {
+  static const char* const kWords[] = {"alpha ",       "beta ",    "gamma\n", "delta ",
+                                       "{ x = y; }\n", "epsilon ", "zeta\n"};
+  std::string text;
+  uint32_t state = seed * 2654435761u + 1;
+  while (text.size() < size) {
+    state = state * 1664525u + 1013904223u;
+    if (noise) {
+      text.push_back(static_cast<char>(state >> 24));
+    } else {
+      text += kWords[(state >> 16) % 7];
+    }
+  }
+  text.resize(size);
+  return text;
+}

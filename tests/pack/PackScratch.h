@@ -4,6 +4,7 @@
 
 #include "tools/zipwriter/ZipWriter.h"
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -28,3 +29,7 @@ class CPackScratch {
 };
 
 std::string PackReadText(const std::string& path);
+
+// Words (deflates well, with matches across piece boundaries) or noise
+// (does not deflate), from a seed, so that every run packs the same files.
+std::string PackTestContent(uint32_t seed, size_t size, bool noise);

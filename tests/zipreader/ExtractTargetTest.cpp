@@ -30,9 +30,7 @@ class ExtractTargets : public testing::Test {
     CreateDirectoryA(Outside("").c_str(), nullptr);
   }
   void TearDown() override {
-    if (m_handle != nullptr) {
-      ZipCloseArchive(m_handle);
-    }
+    m_archive.Close();
     SetCurrentDirectoryA(m_dir.Path().c_str());
   }
   std::string Base(const std::string& relative) const { return m_dir.Path() + "base/" + relative; }
@@ -41,18 +39,12 @@ class ExtractTargets : public testing::Test {
   }
   // Opens `bytes` with the base directory current, so that it is the
   // archive's base path.
-  void Open(const ZipBytes& bytes) {
-    m_bytes = bytes;
-    ASSERT_TRUE(SetCurrentDirectoryA(Base("").c_str()));
-    m_handle = ZipOpenArchive(m_bytes.data(), static_cast<DWORD>(m_bytes.size()), ZipIoMemory);
-    ASSERT_NE(m_handle, nullptr);
-  }
+  void Open(const ZipBytes& bytes) { ASSERT_TRUE(m_archive.Open(bytes, Base(""))); }
   ZipStatus ToFile(int32_t index, const std::string& target) {
-    std::string name = target;
-    return ZipExtractMember(m_handle, index, &name[0], 0, ZipIoFileName);
+    return m_archive.ToFile(index, target);
   }
   void Write(const std::string& full, const std::string& content) {
-    ASSERT_TRUE(WriteWholeFile(full, ZipBytes(content.begin(), content.end()))) << full;
+    ASSERT_TRUE(WriteWholeText(full, content)) << full;
   }
   std::string Content(const std::string& full) {
     std::string bytes;
@@ -60,8 +52,7 @@ class ExtractTargets : public testing::Test {
   }
 
   CScratchDirectory m_dir;
-  ZipBytes m_bytes;
-  ZipHandle* m_handle = nullptr;
+  COpenedArchive m_archive;
 };
 
 // Member 0 is a good file; the directories follow.
@@ -221,8 +212,7 @@ TEST_F(ExtractTargets, FailedExtractionLeavesTheTargetAsItWas) {
     EXPECT_EQ(uint64_t(write.dwHighDateTime) << 32 | write.dwLowDateTime, 128275852360000000ull);
     EXPECT_EQ(ListDirectory(Base("")), (std::vector<std::string>{"sub", "target.txt"})) << c.fault;
     SetFileAttributesA(Base("target.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
-    ZipCloseArchive(m_handle);
-    m_handle = nullptr;
+    m_archive.Close();
   }
 }
 
@@ -233,14 +223,13 @@ TEST_F(ExtractTargets, FileHeldOpenIsNotReplaced) {
   m_dir.Track("base/archive.zip");
   ASSERT_TRUE(WriteWholeFile(Base("archive.zip"), archive));
   ASSERT_TRUE(SetCurrentDirectoryA(Base("").c_str()));
-  m_handle = ZipOpenArchive("archive.zip", 0, ZipIoFileName);
-  ASSERT_NE(m_handle, nullptr);
+  ASSERT_TRUE(m_archive.OpenFile("archive.zip"));
   EXPECT_EQ(ToFile(0, "archive.zip"), ZipFileNotOpened);
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(Base("archive.zip"), &bytes));
   EXPECT_EQ(bytes, std::string(archive.begin(), archive.end()));
   ZipMemberInfo info;
-  EXPECT_EQ(ZipGetMember(m_handle, 3, &info), ZipSuccess) << "still readable";
+  EXPECT_EQ(ZipGetMember(m_archive.Handle(), 3, &info), ZipSuccess) << "still readable";
   EXPECT_EQ(ListDirectory(Base("")), std::vector<std::string>{"archive.zip"});
 
   const struct {

@@ -37,7 +37,7 @@ class PlatformShare : public testing::Test {
  protected:
   std::string File(const std::string& relative, const std::string& content) {
     m_dir.Track(relative);
-    EXPECT_TRUE(WriteWholeFile(m_dir.Path() + relative, ZipBytes(content.begin(), content.end())));
+    EXPECT_TRUE(WriteWholeText(m_dir.Path() + relative, content));
     return m_dir.Path() + relative;
   }
   CScratchDirectory m_dir;

@@ -142,7 +142,7 @@ TEST(RealTools, ArchivesListAndExtractAsZipfileAndUnzipReadThem) {
     ASSERT_FALSE(host.empty()) << "no host path for " << dir.Path();
     ASSERT_TRUE(CreateDirectoryA((dir.Path() + "engine").c_str(), nullptr));
     const std::string script = Script(host, c);
-    ASSERT_TRUE(WriteWholeFile(dir.Path() + "make.sh", ZipBytes(script.begin(), script.end())));
+    ASSERT_TRUE(WriteWholeText(dir.Path() + "make.sh", script));
     const std::string status = RunHostScript(host + "make.sh", dir.Path() + "status");
     if (status == "missing") {
       continue;
@@ -157,7 +157,7 @@ TEST(RealTools, ArchivesListAndExtractAsZipfileAndUnzipReadThem) {
     SetCurrentDirectoryA(dir.Path().c_str());
     // Everything made here goes with the case (the tools' files included).
     const std::string remove = "rm -rf '" + host + "'/* ; echo 0 > '" + host + "/status'";
-    ASSERT_TRUE(WriteWholeFile(dir.Path() + "clean.sh", ZipBytes(remove.begin(), remove.end())));
+    ASSERT_TRUE(WriteWholeText(dir.Path() + "clean.sh", remove));
     DeleteFileA((dir.Path() + "status").c_str());
     RunHostScript(host + "clean.sh", dir.Path() + "status");
     DeleteFileA((dir.Path() + "status").c_str());

@@ -80,25 +80,17 @@ class Replacement : public testing::Test {
     FolderSetRenameFault(nullptr, nullptr);
     FolderSetUnnamedFilesRefused(false);
     FolderSetLinkByDescriptorRefused(false);
-    if (m_handle != nullptr) {
-      ZipCloseArchive(m_handle);
-    }
+    m_archive.Close();
     SetCurrentDirectoryA(m_dir.Path().c_str());
   }
   std::string Top(const std::string& relative) const { return m_dir.Path() + "top/" + relative; }
   std::string Base(const std::string& relative) const { return Top("base/" + relative); }
-  void Open(const ZipBytes& bytes) {
-    m_bytes = bytes;
-    ASSERT_TRUE(SetCurrentDirectoryA(Base("").c_str()));
-    m_handle = ZipOpenArchive(m_bytes.data(), static_cast<DWORD>(m_bytes.size()), ZipIoMemory);
-    ASSERT_NE(m_handle, nullptr);
-  }
+  void Open(const ZipBytes& bytes) { ASSERT_TRUE(m_archive.Open(bytes, Base(""))); }
   ZipStatus ToFile(int32_t index, const std::string& target) {
-    std::string name = target;
-    return ZipExtractMember(m_handle, index, &name[0], 0, ZipIoFileName);
+    return m_archive.ToFile(index, target);
   }
   void Write(const std::string& full, const std::string& content) {
-    ASSERT_TRUE(WriteWholeFile(full, ZipBytes(content.begin(), content.end()))) << full;
+    ASSERT_TRUE(WriteWholeText(full, content)) << full;
   }
   // Removes a file, read-only (as the members here are) or not.
   static void Remove(const std::string& full) {
@@ -107,8 +99,7 @@ class Replacement : public testing::Test {
   }
 
   CScratchDirectory m_dir;
-  ZipBytes m_bytes;
-  ZipHandle* m_handle = nullptr;
+  COpenedArchive m_archive;
 };
 
 // Member 0 is good, member 1 fails its CRC-32 once written.

@@ -238,3 +238,31 @@ std::string RunHostScript(const std::string& script, const std::string& status) 
   }
   return bytes;
 }
+
+bool COpenedArchive::Open(const ZipBytes& bytes, const std::string& base) {
+  Close();
+  m_bytes = bytes;
+  if (!SetCurrentDirectoryA(base.c_str())) return false;
+  m_handle = ZipOpenArchive(m_bytes.data(), static_cast<DWORD>(m_bytes.size()), ZipIoMemory);
+  return m_handle != nullptr;
+}
+
+bool COpenedArchive::OpenFile(const std::string& name) {
+  Close();
+  m_handle = ZipOpenArchive(name.c_str(), 0, ZipIoFileName);
+  return m_handle != nullptr;
+}
+
+ZipStatus COpenedArchive::ToFile(int32_t index, const std::string& target) {
+  std::string name = target;
+  return ZipExtractMember(m_handle, index, &name[0], 0, ZipIoFileName);
+}
+
+void COpenedArchive::Close() {
+  if (m_handle != nullptr) ZipCloseArchive(m_handle);
+  m_handle = nullptr;
+}
+
+bool WriteWholeText(const std::string& name, const std::string& text) {
+  return WriteWholeFile(name, ZipBytes(text.begin(), text.end()));
+}

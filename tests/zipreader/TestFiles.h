@@ -4,6 +4,7 @@
 
 #include "tests/support/TestFileCalls.h"
 #include "tools/zipwriter/ZipWriter.h"
+#include "zipreader/ZipArchive.h"
 
 #include <string>
 #include <vector>
@@ -29,7 +30,32 @@ class CScratchDirectory {
   std::vector<std::string> m_tracked;
 };
 
+// An archive held in memory and opened with a folder current, so that the
+// folder is its base path, for extractions to files by name.  Closed with
+// the object, or before by Close.
+class COpenedArchive {
+ public:
+  COpenedArchive() = default;
+  ~COpenedArchive() { Close(); }
+  COpenedArchive(const COpenedArchive&) = delete;
+  COpenedArchive& operator=(const COpenedArchive&) = delete;
+
+  // Opens a copy of `bytes` with `base` current; FALSE when either fails.
+  bool Open(const ZipBytes& bytes, const std::string& base);
+  // Opens the archive file `name` (as the current folder takes it).
+  bool OpenFile(const std::string& name);
+  // Extracts member `index` to the file named `target`.
+  ZipStatus ToFile(int32_t index, const std::string& target);
+  void Close();
+  ZipHandle* Handle() const { return m_handle; }
+
+ private:
+  ZipBytes m_bytes;
+  ZipHandle* m_handle = nullptr;
+};
+
 bool WriteWholeFile(const std::string& name, const ZipBytes& bytes);
+bool WriteWholeText(const std::string& name, const std::string& text);
 bool ReadWholeFile(const std::string& name, std::string* bytes);
 bool Exists(const std::string& name);
 bool IsDirectory(const std::string& name);

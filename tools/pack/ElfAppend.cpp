@@ -250,8 +250,8 @@ bool ElfAppendResources(const std::string& program, const std::string& name,
     return false;
   }
   unsigned char ident[EI_NIDENT];
-  const uint16_t one = 1;
-  const bool littleHost = *reinterpret_cast<const unsigned char*>(&one) == 1;
+  // The headers are read and written as this machine lays them out.
+  const bool littleHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
   if (!ReadAt(fd.fd, ident, sizeof ident, 0) || std::memcmp(ident, ELFMAG, SELFMAG) != 0 ||
       ident[EI_DATA] != ELFDATA2LSB || !littleHost) {
     error = PackShownName(program) + ": not a little-endian ELF program";
